@@ -1,0 +1,32 @@
+// The user's settings: one 27-byte record, stored raw in KEORBA/KEORBA.SET.
+#pragma once
+
+#include "board/types.h"
+
+#pragma pack(push, 1)
+struct SettingsRecord {
+    u32 format;                 // 1
+    u32 size;                   // 27
+    u16 language;               // Windows locale identifier, 1033 English
+    u16 points_per_screen;      // 50..596
+    u8 trace_style_single;      // 0 normal, 1 min/max
+    f32 backlight_minutes;      // 1..30
+    u8 backlight_on;            // 0/1
+    f32 auto_off_minutes;       // 1..120
+    u8 auto_off_on;             // 0/1
+    u8 cursors_shown;           // 0/1
+    u8 strip_shown;             // 0/1
+    u8 trace_style_split;       // 0 normal, 1 min/max
+    u8 keep_setup;              // 0/1
+};
+#pragma pack(pop)
+static_assert(sizeof(SettingsRecord) == 27);
+
+extern SettingsRecord cfg_settings;
+extern u8 cfg_loaded;
+
+void cfg_defaults();
+void cfg_load_at_start();
+void cfg_save();
+void bc_set_load();
+void bc_set_save();

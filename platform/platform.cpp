@@ -1,0 +1,348 @@
+// The application core: canvas, timers, the message pump and the options.
+#include "platform/platform.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+#include "platform/backend.h"
+
+namespace plat {
+
+// ---------------------------------------------------------------- canvas
+
+void Canvas::pixel(int x, int y, HostColour c) {
+    if (x < 0 || y < 0 || x >= SCREEN_W || y >= SCREEN_H) return;
+    fb_[y * SCREEN_W + x] = c;
+    dirty_ = true;
+}
+
+HostColour Canvas::get(int x, int y) const {
+    if (x < 0 || y < 0 || x >= SCREEN_W || y >= SCREEN_H) return 0;
+    return fb_[y * SCREEN_W + x];
+}
+
+void Canvas::clear(HostColour c) {
+    for (auto& p : fb_) p = c;
+    dirty_ = true;
+}
+
+void Canvas::line(int x0, int y0, int x1, int y1, HostColour c) {
+    // Bresenham, stepping from the start towards the end and stopping before
+    // the end point. The same end points always give the same pixels, so a
+    // line drawn again in the background colour erases exactly.
+    const int dx = std::abs(x1 - x0);
+    const int dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1;
+    const int sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    int x = x0, y = y0;
+    while (x != x1 || y != y1) {
+        pixel(x, y, c);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+void Canvas::hline(int x0, int x1, int y, HostColour c) {
+    if (y < 0 || y >= SCREEN_H) return;
+    if (x0 > x1) std::swap(x0, x1);
+    if (x0 < 0) x0 = 0;
+    if (x1 >= SCREEN_W) x1 = SCREEN_W - 1;
+    for (int x = x0; x <= x1; ++x) fb_[y * SCREEN_W + x] = c;
+    dirty_ = true;
+}
+
+void Canvas::vline(int x, int y0, int y1, HostColour c) {
+    if (x < 0 || x >= SCREEN_W) return;
+    if (y0 > y1) std::swap(y0, y1);
+    if (y0 < 0) y0 = 0;
+    if (y1 >= SCREEN_H) y1 = SCREEN_H - 1;
+    for (int y = y0; y <= y1; ++y) fb_[y * SCREEN_W + x] = c;
+    dirty_ = true;
+}
+
+void Canvas::fill_rect(int left, int top, int right, int bottom, HostColour c) {
+    if (left < 0) left = 0;
+    if (top < 0) top = 0;
+    if (right >= SCREEN_W) right = SCREEN_W - 1;
+    if (bottom >= SCREEN_H) bottom = SCREEN_H - 1;
+    if (right < left || bottom < top) return;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) fb_[y * SCREEN_W + x] = c;
+    dirty_ = true;
+}
+
+void Form::set_caption(const std::string& s) { caption_ = s; }
+
+// ---------------------------------------------------------------- state
+
+namespace {
+std::unique_ptr<Backend> g_backend;
+Form* g_form = nullptr;
+std::vector<std::string> g_open_log;
+volatile std::sig_atomic_t g_signal_close = 0;
+
+void on_signal(int) { g_signal_close = 1; }
+}  // namespace
+
+struct TimerList {
+    static Timer*& head() {
+        static Timer* h = nullptr;
+        return h;
+    }
+    static void add(Timer* t) {
+        t->next_ = head();
+        head() = t;
+    }
+    static void remove(Timer* t) {
+        for (Timer** p = &head(); *p; p = &(*p)->next_)
+            if (*p == t) {
+                *p = t->next_;
+                return;
+            }
+    }
+    static std::uint64_t next_due() {
+        std::uint64_t best = UINT64_MAX;
+        for (Timer* t = head(); t; t = t->next_)
+            if (t->enabled_ && !t->in_handler_ && t->due_ < best) best = t->due_;
+        return best;
+    }
+    static void fire_due(std::uint64_t now) {
+        // A handler may enable, disable or restart timers (or run the whole
+        // firmware); walk the list again after each firing.
+        bool fired = true;
+        int guard = 0;
+        while (fired && guard++ < 64) {
+            fired = false;
+            for (Timer* t = head(); t; t = t->next_) {
+                if (t->enabled_ && !t->in_handler_ && t->due_ <= now) {
+                    t->fire_if_due(now);
+                    fired = true;
+                    break;
+                }
+            }
+        }
+    }
+};
+
+// ---------------------------------------------------------------- timers
+
+Timer::Timer() { TimerList::add(this); }
+Timer::~Timer() { TimerList::remove(this); }
+
+void Timer::restart() { due_ = ticks_ms() + interval_; }
+
+void Timer::set_interval(std::uint32_t ms) {
+    interval_ = ms;
+    if (enabled_) restart();
+}
+
+void Timer::set_enabled(bool on) {
+    enabled_ = on;
+    if (on) restart();
+}
+
+void Timer::fire_if_due(std::uint64_t now) {
+    if (!enabled_ || in_handler_ || due_ > now) return;
+    // An overdue timer fires once; the next tick counts from now.
+    due_ = now + (interval_ ? interval_ : 1);
+    if (!on_timer) return;
+    in_handler_ = true;
+    on_timer();
+    in_handler_ = false;
+}
+
+// ---------------------------------------------------------------- clock
+
+std::uint64_t ticks_ms() { return g_backend ? g_backend->now_ms() : 0; }
+
+void sleep_ms(std::uint32_t ms) {
+    if (g_backend) g_backend->sleep_ms(ms);
+}
+
+LocalTime local_time() { return g_backend ? g_backend->local_time() : real_local_time(); }
+
+LocalTime real_local_time() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    tm t{};
+    localtime_r(&ts.tv_sec, &t);
+    return LocalTime{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+                     t.tm_min,         t.tm_sec,     static_cast<int>(ts.tv_nsec / 1000000)};
+}
+
+LocalTime add_ms(const LocalTime& t, std::uint64_t ms) {
+    tm b{};
+    b.tm_year = t.year - 1900;
+    b.tm_mon = t.month - 1;
+    b.tm_mday = t.day;
+    b.tm_hour = t.hour;
+    b.tm_min = t.minute;
+    b.tm_sec = t.second;
+    std::uint64_t total_ms = static_cast<std::uint64_t>(t.millisecond) + ms;
+    // UTC arithmetic on a plain reading: no daylight-saving jumps.
+    time_t base = timegm(&b) + static_cast<time_t>(total_ms / 1000);
+    tm r{};
+    gmtime_r(&base, &r);
+    return LocalTime{r.tm_year + 1900, r.tm_mon + 1, r.tm_mday, r.tm_hour,
+                     r.tm_min,         r.tm_sec,     static_cast<int>(total_ms % 1000)};
+}
+
+// ---------------------------------------------------------------- shell
+
+void shell_open(const std::string& url) {
+    g_open_log.push_back(url);
+    if (g_backend) g_backend->shell_open(url);
+}
+
+const std::vector<std::string>& shell_open_log() { return g_open_log; }
+
+// ---------------------------------------------------------------- application
+
+bool application_initialise(const Options& opt, std::string& error) {
+    g_backend = opt.headless ? make_headless_backend(opt, error) : make_sdl_backend(opt, error);
+    if (!g_backend) return false;
+    g_signal_close = 0;
+    struct sigaction sa{};
+    sa.sa_handler = on_signal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    return true;
+}
+
+void application_shutdown() {
+    g_form = nullptr;
+    g_backend.reset();
+    g_open_log.clear();
+}
+
+Form* main_form() { return g_form; }
+
+void application_attach(Form& form) {
+    g_form = &form;
+    form.on_create();
+}
+
+void process_messages() {
+    if (!g_backend || !g_form) return;
+    if (g_signal_close) {
+        g_signal_close = 0;
+        g_form->on_close_request();
+    }
+    g_backend->pump(*g_form);
+    TimerList::fire_due(g_backend->now_ms());
+    g_backend->after_messages(*g_form);
+    g_backend->present(g_form->canvas());
+    if (g_backend->out_of_time()) throw StopRun{3};
+}
+
+int application_run(Form& form) {
+    if (!g_backend) return 1;
+    g_form = &form;
+    std::string error;
+    form.on_create();
+    if (!g_backend->open(form, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        g_form = nullptr;
+        return 1;
+    }
+    int status = 0;
+    try {
+        while (!form.closed()) {
+            process_messages();
+            if (form.closed()) break;
+            g_backend->idle_until(TimerList::next_due());
+        }
+        // Let a last shot or presentation happen after the firmware ended.
+        g_backend->after_messages(form);
+        g_backend->present(form.canvas());
+    } catch (const StopRun& stop) {
+        status = stop.status;
+    }
+    g_form = nullptr;
+    return status;
+}
+
+// ---------------------------------------------------------------- options
+
+std::string usage(const char* program) {
+    std::string p = program ? program : "Orba_Demo";
+    return "usage: " + p + " [--headless SCRIPT [--clock \"YYYY-MM-DD HH:MM:SS\"]]\n"
+           "\n"
+           "Without options the instrument opens in a window. The working\n"
+           "directory is its storage card (folder KEORBA).\n"
+           "\n"
+           "  --headless SCRIPT  run without a display, driven by SCRIPT\n"
+           "  --clock TIME       the clock's reading at virtual time 0\n"
+           "  --help             this text\n"
+           "\n"
+           "Script commands, one per line (# comments and blank lines ignored):\n"
+           "  wait MS        run the firmware for MS virtual milliseconds\n"
+           "  down X Y       mouse press at client coordinates\n"
+           "  move X Y       mouse move\n"
+           "  up X Y         mouse release\n"
+           "  tap X Y        down, 50 ms, up, 50 ms\n"
+           "  close          the desktop's close request\n"
+           "  shot FILE      save the screen as an 800 x 480 PNG\n"
+           "\n"
+           "Exit status: 0 the firmware powered off, 3 still running 10 virtual\n"
+           "seconds after the last command, 2 script or usage error.\n";
+}
+
+bool parse_clock(const std::string& s, LocalTime& t) {
+    int y, mo, d, h, mi, se;
+    char tail;
+    if (std::sscanf(s.c_str(), "%d-%d-%d %d:%d:%d%c", &y, &mo, &d, &h, &mi, &se, &tail) != 6)
+        return false;
+    if (y < 1970 || y > 2099 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 ||
+        mi < 0 || mi > 59 || se < 0 || se > 59)
+        return false;
+    t = LocalTime{y, mo, d, h, mi, se, 0};
+    return true;
+}
+
+bool parse_options(int argc, char** argv, Options& out, std::string& error, bool& help) {
+    help = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            help = true;
+        } else if (a == "--headless") {
+            if (i + 1 >= argc) {
+                error = "--headless needs a script file";
+                return false;
+            }
+            out.headless = true;
+            out.script = argv[++i];
+        } else if (a == "--clock") {
+            if (i + 1 >= argc || !parse_clock(argv[i + 1], out.clock_start)) {
+                error = "--clock needs \"YYYY-MM-DD HH:MM:SS\"";
+                return false;
+            }
+            out.fixed_clock = true;
+            ++i;
+        } else {
+            error = "unknown argument: " + a;
+            return false;
+        }
+    }
+    if (out.fixed_clock && !out.headless) {
+        error = "--clock is for headless runs";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace plat

@@ -1,0 +1,154 @@
+// Our small stand-in for the desktop framework the firmware was written
+// against: one application with "process pending messages", one form with a
+// canvas, timer components, a clock, sleep and the shell's open.
+//
+// Two backends sit behind it: a real SDL2 window and a headless one with an
+// in-memory framebuffer, a virtual clock and a scripted mouse. Only board/
+// includes this header; the firmware above the board never sees it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// Colours on the canvas are host colours 0x00BBGGRR (red in the low byte).
+using HostColour = std::uint32_t;
+
+constexpr int SCREEN_W = 800;
+constexpr int SCREEN_H = 480;
+
+// The form's drawing surface: an 800 x 480 framebuffer. Every entry clips to
+// it, so coordinates outside paint nothing.
+class Canvas {
+public:
+    void pixel(int x, int y, HostColour c);
+    // A one-pixel line from (x0, y0) towards (x1, y1); the end point itself
+    // is left out, as the desktop's line drawing does.
+    void line(int x0, int y0, int x1, int y1, HostColour c);
+    // Both end points painted.
+    void hline(int x0, int x1, int y, HostColour c);
+    void vline(int x, int y0, int y1, HostColour c);
+    // Both corners inclusive; nothing when right < left or bottom < top.
+    void fill_rect(int left, int top, int right, int bottom, HostColour c);
+
+    HostColour get(int x, int y) const;
+    const HostColour* pixels() const { return fb_; }
+    bool take_dirty() { bool d = dirty_; dirty_ = false; return d; }
+    void clear(HostColour c);
+
+private:
+    HostColour fb_[SCREEN_W * SCREEN_H] = {};
+    bool dirty_ = true;
+};
+
+// A timer component. It fires only inside process_messages(), on the one
+// thread. An overdue periodic timer fires once; ticks are not caught up.
+// Enabling it, or setting its interval, restarts the countdown.
+class Timer {
+public:
+    Timer();
+    ~Timer();
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    void set_interval(std::uint32_t ms);
+    std::uint32_t interval() const { return interval_; }
+    void set_enabled(bool on);
+    bool enabled() const { return enabled_; }
+    std::function<void()> on_timer;
+
+    // For the application: fire when due.
+    std::uint64_t due() const { return due_; }
+    void fire_if_due(std::uint64_t now);
+
+private:
+    void restart();
+    std::uint32_t interval_ = 1000;
+    bool enabled_ = false;
+    bool in_handler_ = false;
+    std::uint64_t due_ = 0;
+    Timer* next_ = nullptr;
+    friend struct TimerList;
+};
+
+// The one window. Handlers are called from the run loop before the firmware
+// starts and from process_messages() afterwards.
+class Form {
+public:
+    virtual ~Form() = default;
+    virtual void on_create() {}
+    virtual void on_mouse_down(int x, int y) { (void)x; (void)y; }
+    virtual void on_mouse_up(int x, int y) { (void)x; (void)y; }
+    virtual void on_mouse_move(int x, int y) { (void)x; (void)y; }
+    // The desktop asks the window to close (close button, SIGINT, SIGTERM,
+    // the headless script's "close"). The window stays open; what the form
+    // does with the request is its own business.
+    virtual void on_close_request() {}
+
+    void set_caption(const std::string& s);
+    const std::string& caption() const { return caption_; }
+    // Ends the run loop once control returns to it.
+    void close() { closed_ = true; }
+    bool closed() const { return closed_; }
+    Canvas& canvas() { return canvas_; }
+
+private:
+    Canvas canvas_;
+    std::string caption_;
+    bool closed_ = false;
+};
+
+struct LocalTime {
+    int year, month, day, hour, minute, second, millisecond;
+};
+
+// Start-up options shared by all three programs.
+struct Options {
+    bool headless = false;
+    std::string script;      // headless script path
+    bool fixed_clock = false;
+    LocalTime clock_start{};  // clock reading at virtual time 0
+};
+
+// Parses the command line. Returns false with a message for a usage error;
+// sets help when --help was asked for.
+bool parse_options(int argc, char** argv, Options& out, std::string& error, bool& help);
+std::string usage(const char* program);
+
+// Chooses the backend. For the headless one the script is read and checked
+// here: a script error returns false with "line N: reason".
+bool application_initialise(const Options& opt, std::string& error);
+// Creates the window for the form and runs the message loop until the form
+// closes. Returns the process exit status: 0 when the form closed, 3 when a
+// headless run hit its time limit first.
+int application_run(Form& form);
+// Lets the desktop process all pending window messages: input, timers,
+// close requests, and presenting the canvas when it changed.
+void process_messages();
+// Tears the backend down (tests that initialise more than once).
+void application_shutdown();
+
+// The form being run, or null.
+Form* main_form();
+
+// Milliseconds since the window was created (virtual in headless runs).
+std::uint64_t ticks_ms();
+void sleep_ms(std::uint32_t ms);
+LocalTime local_time();
+
+// The shell's "open" for a web address. Headless runs record it instead.
+void shell_open(const std::string& url);
+// Requests recorded by the headless backend, oldest first.
+const std::vector<std::string>& shell_open_log();
+
+}  // namespace plat
+
+namespace plat {
+// For in-process tests: makes the form the running one without a message
+// loop (its on_create runs), so process_messages() and the drawing entries
+// work on it. application_initialise must have chosen the headless backend.
+void application_attach(Form& form);
+}  // namespace plat

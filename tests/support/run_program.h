@@ -1,0 +1,44 @@
+// Runs one of the three programs headless in a scratch folder, as a user's
+// script would, and gives back its status, output and files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/png.h"
+
+namespace orbatest {
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// A fresh empty folder under the build tree, named after the running test.
+std::string scratch_dir();
+
+// Runs PROGRAM --headless script [--clock CLOCK] in DIR with the script
+// text written to DIR/script.txt.
+RunResult run_headless(const std::string& program, const std::string& dir,
+                       const std::string& script, const std::string& clock = "2025-04-03 09:05:00");
+RunResult run_program(const std::string& program, const std::string& dir,
+                      const std::vector<std::string>& args);
+
+std::string program_path(char edition);  // 'B', 'J' or 'V'
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+bool file_exists(const std::string& path);
+
+// 0xRRGGBB at (x, y).
+unsigned pixel(const plat::RgbImage& img, int x, int y);
+plat::RgbImage load_png(const std::string& path);
+
+// Compares a shot with tests/reference/NAME.png. A missing reference is
+// written from the shot (commit it); a mismatch writes NAME.actual.png
+// beside the build's copy and fails. Set ORBA_UPDATE_REFERENCES=1 to rewrite
+// references after an intended change.
+void expect_matches_reference(const std::string& shot_path, const std::string& name);
+
+}  // namespace orbatest
