@@ -18,8 +18,9 @@ TEST(HeadlessRunner, HelpExitsCleanly) {
 }
 
 TEST(HeadlessRunner, FirmwareStartsAt300msAndCloseEndsIt) {
+    const std::string base = scratch_dir();
     for (char ed : {'B', 'J', 'V'}) {
-        const std::string dir = scratch_dir() + "/" + ed;
+        const std::string dir = base + "/" + ed;
         std::filesystem::create_directories(dir);
         const auto r = run_headless(program_path(ed), dir,
                                     "wait 299\nshot before.png\nwait 31\nshot after.png\nclose\n");
