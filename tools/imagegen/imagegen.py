@@ -10,6 +10,9 @@ polygon and its style. The format, one statement a line, '#' starts a comment:
     shape LABEL                 starts a shape; the lines below belong to it
       fill none | fill solid C | fill gradient ANGLE C1 C2
       outline none | outline C
+      border W C                a filled rim W wide in colour C drawn just before
+                                the shape: unlike an outline, which is drawn after
+                                every fill, shapes in front of it cover it
       one geometry:
       poly X,Y X,Y ...          closed polygon (may continue on further lines)
       line X,Y X,Y ...          open polyline (outline only)
@@ -115,6 +118,7 @@ class Shape:
         self.line = line
         self.fill = (0, 0, 0, 0.0)  # mode, c1, c2, angle
         self.outline = None
+        self.border = None  # (width, colour)
         self.points = None
         self.closed = 1
 
@@ -324,6 +328,11 @@ def parse_file(path, colours, only_colours=False):
                 else:
                     raise DrawingError(f"{where}: fill none | solid C | gradient ANGLE C1 C2")
                 continue
+            if kind == "border":
+                if len(toks) != 3:
+                    raise DrawingError(f"{where}: border W C")
+                shape.border = (float(toks[1]), parse_colour(toks[2], colours, where))
+                continue
             if kind == "outline":
                 shape.outline = None if toks[1] == "none" else parse_colour(toks[1], colours, where)
                 continue
@@ -335,6 +344,49 @@ def parse_file(path, colours, only_colours=False):
             raise DrawingError(f"{where}: unknown statement '{kind}'")
     finish()
     return images
+
+
+def grow(pts, w):
+    """The closed polygon pushed outwards by w, mitred, the mitre limited."""
+    area = sum(pts[i][0] * pts[(i + 1) % len(pts)][1] - pts[(i + 1) % len(pts)][0] * pts[i][1]
+               for i in range(len(pts)))
+    sign = -1.0 if area > 0 else 1.0  # y grows downwards
+    out = []
+    n = len(pts)
+    for i in range(n):
+        p, a, b = pts[i], pts[i - 1], pts[(i + 1) % n]
+
+        def normal(u, v):
+            dx, dy = v[0] - u[0], v[1] - u[1]
+            length = math.hypot(dx, dy) or 1.0
+            return sign * -dy / length, sign * dx / length
+
+        ax, ay = normal(a, p)
+        bx, by = normal(p, b)
+        nx, ny = ax + bx, ay + by
+        length = math.hypot(nx, ny)
+        if length < 1e-9:
+            nx, ny = ax, ay
+        else:
+            nx, ny = nx / length, ny / length
+        scale = 1.0 / max(nx * ax + ny * ay, 0.5)
+        out.append((p[0] + nx * w * scale, p[1] + ny * w * scale))
+    return out
+
+
+def add_borders(img):
+    shapes = []
+    for s in img.shapes:
+        if s.border:
+            if not s.closed:
+                raise DrawingError(f"{img.source}: {img.name}/{s.label}: a border needs a closed polygon")
+            b = Shape(s.label + "_border", s.line)
+            b.fill = (1, s.border[1], 0, 0.0)
+            b.points = [(min(max(rnd(x), 0), img.w), min(max(rnd(y), 0), img.h))
+                        for x, y in grow(s.points, s.border[0])]
+            shapes.append(b)
+        shapes.append(s)
+    img.shapes = shapes
 
 
 def check(img):
@@ -419,6 +471,7 @@ def main():
         if len(images) != 25:
             raise DrawingError(f"images.list names {len(images)} images, the firmware has 25")
         for img in images:
+            add_borders(img)
             check(img)
         if a.summary:
             for img in images:
