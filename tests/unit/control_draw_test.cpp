@@ -103,14 +103,14 @@ TEST_F(ControlDraw, OptionRowLayout) {
     row.row = {0, 100, 400, 160};
     wdg_option_layout(&row);
     EXPECT_EQ(row.check.ctx, &ctx_);
-    EXPECT_EQ(row.check.box.left, 10);
-    EXPECT_EQ(row.check.box.top, 110);
-    EXPECT_EQ(row.check.box.right, 50);
-    EXPECT_EQ(row.check.box.bottom, 150);
-    EXPECT_EQ(row.label_area.left, 65);
-    EXPECT_EQ(row.label_area.top, 110);
-    EXPECT_EQ(row.label_area.right, 390);
-    EXPECT_EQ(row.label_area.bottom, 150);
+    EXPECT_EQ(int(row.check.box.left), 10);
+    EXPECT_EQ(int(row.check.box.top), 110);
+    EXPECT_EQ(int(row.check.box.right), 50);
+    EXPECT_EQ(int(row.check.box.bottom), 150);
+    EXPECT_EQ(int(row.label_area.left), 65);
+    EXPECT_EQ(int(row.label_area.top), 110);
+    EXPECT_EQ(int(row.label_area.right), 390);
+    EXPECT_EQ(int(row.label_area.bottom), 150);
 }
 
 TEST_F(ControlDraw, ArrowButtonStates) {
