@@ -110,8 +110,8 @@ TEST(TapMode, ClickTapsOnReleaseNearThePress) {
         p.up(c.up_x, c.up_y);
         EXPECT_EQ(p.g.tap.tap_flag, c.tap ? 1 : 0);
         if (c.tap) {
-            EXPECT_EQ(p.g.tap.last.x, c.up_x);
-            EXPECT_EQ(p.g.tap.last.y, c.up_y);
+            EXPECT_EQ(+p.g.tap.last.x, c.up_x);
+            EXPECT_EQ(+p.g.tap.last.y, c.up_y);
         }
     }
 }
@@ -123,8 +123,8 @@ TEST(TapDragMode, ClickTapsOnThePressAndTheReleaseChangesNothing) {
     EXPECT_EQ(p.after[1].tap.tap_flag, 0);
     const GestureState& tapped = p.after[2];
     EXPECT_EQ(tapped.tap.tap_flag, 1);
-    EXPECT_EQ(tapped.tap.last.x, 102);
-    EXPECT_EQ(tapped.tap.last.y, 202);
+    EXPECT_EQ(+tapped.tap.last.x, 102);
+    EXPECT_EQ(+tapped.tap.last.y, 202);
     p.up(102, 202);
     EXPECT_EQ(p.g.tap.tap_flag, 1);
     EXPECT_EQ(p.g.drag_flag, 0);
@@ -153,10 +153,10 @@ TEST(TapDragMode, LongMovesDragAtOnce) {
             EXPECT_EQ(p.g.drag_flag, i + 1 == c.moves.size() ? 1 : 0) << "after move " << i;
         }
         EXPECT_EQ(p.g.direction, c.direction);
-        EXPECT_EQ(p.g.abs_dx, c.dx);
-        EXPECT_EQ(p.g.abs_dy, c.dy);
-        EXPECT_EQ(p.g.drag_event.x, c.moves.back().first);
-        EXPECT_EQ(p.g.drag_event.y, c.moves.back().second);
+        EXPECT_EQ(+p.g.abs_dx, c.dx);
+        EXPECT_EQ(+p.g.abs_dy, c.dy);
+        EXPECT_EQ(+p.g.drag_event.x, c.moves.back().first);
+        EXPECT_EQ(+p.g.drag_event.y, c.moves.back().second);
         p.up(0, 0);
         EXPECT_EQ(p.g.drag_flag, 0) << "a release clears the drag";
         EXPECT_EQ(p.g.down, 0);
@@ -184,7 +184,7 @@ TEST(TapDragMode, ThirteenthSmallMoveDragsByItsLean) {
         p.move(c.last_x, c.last_y);
         EXPECT_EQ(p.g.drag_flag, 1);
         EXPECT_EQ(p.g.direction, c.direction);
-        EXPECT_EQ(p.g.move_count, 0);
+        EXPECT_EQ(+p.g.move_count, 0);
     }
 }
 
@@ -199,13 +199,13 @@ TEST(Gesture, InitLeavesModeAndDragPartAndOtherModesDoNothing) {
     touch_gesture_init(&g);
     EXPECT_EQ(g.mode, 7);
     EXPECT_EQ(g.drag_flag, 1);
-    EXPECT_EQ(g.move_count, 5);
+    EXPECT_EQ(+g.move_count, 5);
     EXPECT_EQ(g.tap.tracking + g.tap.tap_flag + g.tap.count, 0);
-    EXPECT_EQ(g.tap.limit_a, 2);
-    EXPECT_EQ(g.tap.limit_b, 1);
-    EXPECT_EQ(g.limit_c, 2);
-    EXPECT_EQ(g.drag_distance, 100);
-    EXPECT_EQ(g.move_limit, 12);
+    EXPECT_EQ(+g.tap.limit_a, 2);
+    EXPECT_EQ(+g.tap.limit_b, 1);
+    EXPECT_EQ(+g.limit_c, 2);
+    EXPECT_EQ(+g.drag_distance, 100);
+    EXPECT_EQ(+g.move_limit, 12);
     const GestureState before = g;
     const TouchEvent press{1, TOUCH_PRESS, 10, 10, {}};
     touch_gesture_feed(&g, &press);
