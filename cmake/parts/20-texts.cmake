@@ -42,3 +42,13 @@ add_custom_target(text_ids_doc
   COMMAND ${Python3_EXECUTABLE} ${ORBA_TEXTGEN} doc --data ${ORBA_TEXT_DATA}
           --out ${ORBA_TEXT_DATA}/TEXT_IDS.md
   VERBATIM)
+
+# A page of every text per edition and language, drawn with the editions'
+# fonts: cmake --build build --target text_galleries  (PNG files in
+# build/galleries).
+add_executable(text_gallery tools/textgen/text_gallery.cpp)
+target_link_libraries(text_gallery PRIVATE orba_firmware orba_png)
+add_custom_target(text_galleries
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/galleries
+  COMMAND text_gallery ${CMAKE_BINARY_DIR}/galleries
+  VERBATIM)
