@@ -7,6 +7,7 @@
 #include <string>
 
 #include "board/bc_display.h"
+#include "gui/controls.h"
 #include "gui/gfx.h"
 #include "gui/vimage.h"
 #include "platform/png.h"
@@ -145,6 +146,14 @@ TEST_F(ImageGallery, WritesTheGallery) {
         const f32 turn[] = {0.0f, 180.0f, 90.0f, 270.0f};
         vimg_draw_rotated(&ARROW_IMAGE, &ai, turn[d], &arrow);
     }
+    // The icon buttons on an orange bar, as the headers and panels show them.
+    fill({500, 300, 799, 360}, 0xFF8000);
+    const BackIconButton back{{740, 302, 798, 354}, 0xFF8000, 0xFF8000, 0.0f, 0, 0};
+    wdg_back_icon_button(&back);
+    const CloseIconButton close{{680, 304, 726, 350}, 0xFF8000, 0xFF8000, 0.0f, 0xFFFFFF, 0xFFFFFF};
+    wdg_close_icon_button(&close);
+    const RoundIcon power{{515, 306, 563, 354}, 0xFF8000};
+    wdg_power_icon(&power);
     const Rect pic_big{680, 10, 790, 157};
     vimg_draw_fit(&PICTURE_SCREEN_IMAGE, &pic_big);
     shot("images_dialogs.png");
