@@ -84,16 +84,16 @@ TEST(MessageBoxLayout, WideAndTallRequestsAreCutToTheScreen) {
     MessageBoxLayout lay;
     dlg_message_box_layout(&req, &lay);
     EXPECT_EQ(lay.width, 800);
-    EXPECT_EQ(lay.box.left, 0);
-    EXPECT_EQ(lay.box.right, 800);
+    EXPECT_EQ(int(lay.box.left), 0);
+    EXPECT_EQ(int(lay.box.right), 800);
 
     const TextLabel tall = label(150, 300, 40);
     for (auto& l : req.lines) l = &tall;
     req.line_count = 10;
     dlg_message_box_layout(&req, &lay);
     EXPECT_EQ(lay.height, 480);
-    EXPECT_EQ(lay.box.top, 0);
-    EXPECT_EQ(lay.box.bottom, 480);
+    EXPECT_EQ(int(lay.box.top), 0);
+    EXPECT_EQ(int(lay.box.bottom), 480);
 }
 
 TEST(MessageBoxLayout, LineCountBeyondTheRequestIsCut) {
@@ -127,8 +127,8 @@ TEST(MessageBoxLayout, TwoButtonsHaveEqualOuterGaps) {
         EXPECT_EQ(left, right) << w;
         EXPECT_GE(middle - left, 0) << w;
         EXPECT_LE(middle - left, 2) << w;
-        EXPECT_EQ(lay.button[0].bottom - lay.button[0].top, 40);
-        EXPECT_EQ(lay.button[1].right - lay.button[1].left, 80);
+        EXPECT_EQ(int(lay.button[0].bottom) - int(lay.button[0].top), 40);
+        EXPECT_EQ(int(lay.button[1].right) - int(lay.button[1].left), 80);
     }
 }
 

@@ -132,23 +132,23 @@ TEST_F(HeadlessTest, ProgressBarStaysInsideItsFrame) {
     progress_layout(&pb);
     EXPECT_FLOAT_EQ(pb.pixels_per_step, 19.6f);
     for (int i = 0; i < 10; ++i) progress_step(&pb);
-    EXPECT_EQ(pb.bar.right, 298);  // the full inner width after end steps
+    EXPECT_EQ(int(pb.bar.right), 298);  // the full inner width after end steps
     for (int i = 0; i < 1000; ++i) progress_step(&pb);
-    EXPECT_EQ(pb.bar.right, 298);
+    EXPECT_EQ(int(pb.bar.right), 298);
     EXPECT_NE(host_pixel(298, 210), host_pixel(299, 210));
 
     // A bar that starts part way is clamped just the same.
     pb.start = 5;
     progress_layout(&pb);
     progress_step(&pb);
-    EXPECT_LE(pb.bar.right, 298);
+    EXPECT_LE(int(pb.bar.right), 298);
 
     // No steps to take: nothing grows.
     pb.start = pb.end = 4;
     progress_layout(&pb);
     EXPECT_EQ(pb.pixels_per_step, 0.0f);
     for (int i = 0; i < 5; ++i) progress_step(&pb);
-    EXPECT_EQ(pb.bar.right, pb.bar.left);
+    EXPECT_EQ(int(pb.bar.right), int(pb.bar.left));
 }
 
 // ---------------------------------------------------------------- choice panel
@@ -173,10 +173,10 @@ TEST(ChoicePanelLayout, SmallPanelIsEnlarged) {
     p.outer = Rect{100, 100, 200, 150};
     for (auto& b : p.buttons) b.shown = 1;
     dlg_choice_layout(&p);
-    EXPECT_EQ(p.outer.right - p.outer.left, 3 * 150 + 4 * 10);
-    EXPECT_EQ(p.outer.bottom - p.outer.top, 162);
-    EXPECT_EQ(p.buttons[0].rect.left, 110);
-    EXPECT_EQ(p.buttons[2].rect.right, 100 + 490 - 10);
+    EXPECT_EQ(int(p.outer.right) - int(p.outer.left), 3 * 150 + 4 * 10);
+    EXPECT_EQ(int(p.outer.bottom) - int(p.outer.top), 162);
+    EXPECT_EQ(int(p.buttons[0].rect.left), 110);
+    EXPECT_EQ(int(p.buttons[2].rect.right), 100 + 490 - 10);
 }
 
 TEST_F(HeadlessTest, ChoicePanelGallery) {

@@ -22,7 +22,7 @@ TEST_F(HeadlessTest, HeaderDrawAppliesDefaultsFirstAndCentresTheTitle) {
     EXPECT_EQ(hdr_state.initialised, 1);
     Rect bar;
     hdr_get_bar_rect(&bar);
-    EXPECT_EQ(bar.bottom, 56);
+    EXPECT_EQ(int(bar.bottom), 56);
     EXPECT_EQ(host_pixel(0, 0), ORANGE_HOST);
     EXPECT_EQ(host_pixel(799, 56), ORANGE_HOST);
     EXPECT_EQ(host_pixel(400, 57), 0x123456u);
@@ -46,9 +46,9 @@ TEST_F(HeadlessTest, BackButtonIsHitOnlyWhileEnabled) {
         {740, 2, 1}, {798, 54, 1}, {770, 28, 1}, {739, 28, 0}, {770, 1, 0}, {770, 55, 0}, {799, 28, 0},
     };
     hdr_set_logo_and_back(0, 0);
-    for (auto c : cases) EXPECT_EQ(hdr_back_hit(c.x, c.y), 0) << c.x << "," << c.y;
+    for (auto c : cases) EXPECT_EQ(hdr_back_hit(int(c.x), int(c.y)), 0) << int(c.x) << "," << int(c.y);
     hdr_set_logo_and_back(0, 1);
-    for (auto c : cases) EXPECT_EQ(hdr_back_hit(c.x, c.y), c.inside) << c.x << "," << c.y;
+    for (auto c : cases) EXPECT_EQ(hdr_back_hit(int(c.x), int(c.y)), c.inside) << int(c.x) << "," << int(c.y);
     hdr_draw();
     // The back button's outline in the bar colour, its arrow in black.
     EXPECT_EQ(host_pixel(751, 15), 0u);

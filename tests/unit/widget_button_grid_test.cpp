@@ -49,17 +49,17 @@ TEST_F(HeadlessTest, FiveButtonsInThreeColumnsMakeTwoRows) {
     // Gaps: (799 - 3 x 159) / 4 = 80 and (423 - 2 x 127) / 3 = 56.
     struct Want { s16 x0, y0; } want[5] = {{80, 112}, {319, 112}, {558, 112}, {80, 295}, {319, 295}};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(g.buttons[i].rect.left, want[i].x0) << i;
-        EXPECT_EQ(g.buttons[i].rect.top, want[i].y0) << i;
-        EXPECT_EQ(g.buttons[i].rect.right, want[i].x0 + 159) << i;
-        EXPECT_EQ(g.buttons[i].rect.bottom, want[i].y0 + 127) << i;
-        EXPECT_EQ(g.buttons[i].state, 1);
+        EXPECT_EQ(int(g.buttons[i].rect.left), want[i].x0) << i;
+        EXPECT_EQ(int(g.buttons[i].rect.top), want[i].y0) << i;
+        EXPECT_EQ(int(g.buttons[i].rect.right), want[i].x0 + 159) << i;
+        EXPECT_EQ(int(g.buttons[i].rect.bottom), want[i].y0 + 127) << i;
+        EXPECT_EQ(int(g.buttons[i].state), 1);
     }
     struct Tap { u16 x, y, code; } taps[] = {
         {80, 112, 1}, {239, 239, 1}, {80, 111, 0}, {240, 150, 0}, {318, 150, 0}, {319, 150, 2},
         {400, 260, 0}, {600, 300, 0}, {350, 300, 5}, {10, 10, 0},
     };
-    for (auto t : taps) EXPECT_EQ(btngrid_hit(&g, t.x, t.y), t.code) << t.x << "," << t.y;
+    for (auto t : taps) EXPECT_EQ(btngrid_hit(&g, int(t.x), int(t.y)), t.code) << int(t.x) << "," << int(t.y);
 
     btngrid_draw(&g);
     const std::string out = std::string(ORBA_BINARY_DIR) + "/gallery";
@@ -74,7 +74,7 @@ TEST_F(HeadlessTest, EarlierEntryWinsWhereButtonsOverlap) {
     btngrid_layout(&g);
     g.buttons[1].rect = g.buttons[0].rect;
     g.buttons[1].rect.left = static_cast<s16>(g.buttons[0].rect.left + 10);
-    EXPECT_EQ(btngrid_hit(&g, static_cast<u16>(g.buttons[0].rect.left + 20),
+    EXPECT_EQ(btngrid_hit(&g, static_cast<u16>(int(g.buttons[0].rect.left) + 20),
                           static_cast<u16>(g.buttons[0].rect.top + 5)), 1);
 }
 
@@ -84,8 +84,8 @@ TEST_F(HeadlessTest, CrowdedPanelLeavesNoGapInsteadOfWrapping) {
     icon_grid(&g, 6, 3, Rect{0, 56, 300, 200});
     btngrid_layout(&g);
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(g.buttons[i].rect.left, (i % 3) * 159) << i;
-        EXPECT_EQ(g.buttons[i].rect.top, 56 + (i / 3) * 140) << i;
+        EXPECT_EQ(int(g.buttons[i].rect.left), (i % 3) * 159) << i;
+        EXPECT_EQ(int(g.buttons[i].rect.top), 56 + (i / 3) * 140) << i;
     }
 }
 
@@ -199,10 +199,10 @@ TEST_F(HeadlessTest, MenuGallery) {
     btngrid_layout(&g);
     btngrid_draw(&g);
     for (int i = 0; i < 6; ++i) {
-        EXPECT_GE(g.buttons[i].rect.left, 0);
-        EXPECT_LE(g.buttons[i].rect.right, 799);
-        EXPECT_GE(g.buttons[i].rect.top, 56);
-        EXPECT_LE(g.buttons[i].rect.bottom, 479);
+        EXPECT_GE(int(g.buttons[i].rect.left), 0);
+        EXPECT_LE(int(g.buttons[i].rect.right), 799);
+        EXPECT_GE(int(g.buttons[i].rect.top), 56);
+        EXPECT_LE(int(g.buttons[i].rect.bottom), 479);
     }
     const std::string out = std::string(ORBA_BINARY_DIR) + "/gallery";
     std::filesystem::create_directories(out);

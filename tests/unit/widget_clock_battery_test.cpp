@@ -103,8 +103,8 @@ TEST_F(ClockDraw, TimeOverDateInsideItsRect) {
     EXPECT_GT(upper, 10);
     EXPECT_GT(lower, 10);
     // The caller's clip comes back.
-    EXPECT_EQ(ctx_.clip.right, 799);
-    EXPECT_EQ(ctx_.clip.bottom, 479);
+    EXPECT_EQ(int(ctx_.clip.right), 799);
+    EXPECT_EQ(int(ctx_.clip.bottom), 479);
     const std::string out = std::string(ORBA_BINARY_DIR) + "/gallery";
     std::filesystem::create_directories(out);
     plat::png_write(out + "/widget_clock.png",
@@ -149,25 +149,25 @@ TEST_F(HeadlessTest, BatteryIconOutlineAndFullLook) {
     b.bolt_colour = 0xFFFFFF;
     battery_icon_layout(&b);
     const Point want[8] = {{10, 7}, {20, 7}, {20, 11}, {25, 11}, {25, 49}, {5, 49}, {5, 11}, {10, 11}};
-    ASSERT_EQ(b.outline.count, 8u);
-    EXPECT_EQ(b.outline.closed, 1);
+    ASSERT_EQ(int(b.outline.count), 8);
+    EXPECT_EQ(int(b.outline.closed), 1);
     for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(b.outline.points[i].x, want[i].x) << i;
-        EXPECT_EQ(b.outline.points[i].y, want[i].y) << i;
+        EXPECT_EQ(int(b.outline.points[i].x), int(want[i].x)) << i;
+        EXPECT_EQ(int(b.outline.points[i].y), int(want[i].y)) << i;
     }
     // The bolt lies in (x0 + w/5, y0 + h/10 + h/5)-(x1 - w/5, y1 - h/5).
-    ASSERT_EQ(b.bolt.count, 7u);
+    ASSERT_EQ(int(b.bolt.count), 7);
     for (u32 i = 0; i < b.bolt.count; ++i) {
-        EXPECT_GE(b.bolt.points[i].x, 9);
-        EXPECT_LE(b.bolt.points[i].x, 21);
-        EXPECT_GE(b.bolt.points[i].y, 19);
-        EXPECT_LE(b.bolt.points[i].y, 41);
+        EXPECT_GE(int(b.bolt.points[i].x), 9);
+        EXPECT_LE(int(b.bolt.points[i].x), 21);
+        EXPECT_GE(int(b.bolt.points[i].y), 19);
+        EXPECT_LE(int(b.bolt.points[i].y), 41);
     }
-    EXPECT_EQ(b.bolt.points[0].y, 19);
-    EXPECT_EQ(b.bolt.points[4].y, 41);
+    EXPECT_EQ(int(b.bolt.points[0].y), 19);
+    EXPECT_EQ(int(b.bolt.points[4].y), 41);
 
     battery_icon_draw(&b);
-    EXPECT_EQ(b.drawn, 1);
+    EXPECT_EQ(int(b.drawn), 1);
     EXPECT_EQ(host_pixel(7, 45), 0x008000u);  // body filled green
     EXPECT_EQ(host_pixel(5, 30), 0u);         // outline
     EXPECT_EQ(host_pixel(7, 8), CANVAS);      // beside the nub
@@ -176,7 +176,7 @@ TEST_F(HeadlessTest, BatteryIconOutlineAndFullLook) {
     b.visible = 0;
     b.drawn = 0;
     battery_icon_draw(&b);
-    EXPECT_EQ(b.drawn, 0);
+    EXPECT_EQ(int(b.drawn), 0);
     EXPECT_EQ(host_pixel(7, 45), CANVAS);
 }
 
