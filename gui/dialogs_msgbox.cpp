@@ -85,7 +85,6 @@ TextLabel make_label(u32 id, u16 w, u16 h, const Font* font, u8 halign) {
 }
 
 void draw_button(DrawContext* ctx, const Rect& outer, const Rect& inner, u32 caption_id) {
-    fill(ctx, outer, BOX_FILL);
     outline(ctx, outer, BUTTON_FRAME);
     outline(ctx, inner, BUTTON_INNER);
     const TextLabel caption = make_label(caption_id, 60, 33, TEXT_FONT_M, 1);

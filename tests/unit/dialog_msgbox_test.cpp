@@ -10,6 +10,8 @@
 
 #include "board/bc_touch.h"
 #include "board/vcl_main.h"
+#include "editions/edition.h"
+#include "gui/decoder.h"
 #include "gui/dialogs.h"
 #include "gui/font.h"
 #include "gui/strtab.h"
@@ -300,4 +302,31 @@ TEST_F(MessageBoxTaps, Gallery) {
     dlg_message_box(&req);
     EXPECT_EQ(req.result, MSGBOX_RESULT_RIGHT);
     EXPECT_TRUE(orbatest::file_exists(out + "/dialog_question.png"));
+}
+
+// The error box and the settings warning in each edition's own language.
+TEST_F(MessageBoxTaps, GalleryPerEdition) {
+    const std::string out = std::string(ORBA_BINARY_DIR) + "/gallery";
+    std::filesystem::create_directories(out);
+    struct Ed { const Edition* edition; u16 lcid; const char* name; } eds[] = {
+        {&EDITION_BASIC, 1031, "B_de"}, {&EDITION_JAPAN, 1041, "J_ja"}, {&EDITION_VIETNAM, 1066, "V_vi"}};
+    const Edition* saved = g_edition;
+    for (const Ed& e : eds) {
+        g_edition = e.edition;
+        gfx_set_text_settings(&TEXT_SETTINGS);
+        start("wait 100\nshot " + out + "/dialog_error_1284_" + e.name +
+              ".png\ntap 399 306\nwait 100\nshot " + out + "/dialog_settings_" + e.name +
+              ".png\ntap 399 306\n");
+        strtab_init(ui_text_table());
+        strtab_select_language(e.lcid);
+        form_->canvas().clear(0xF1F0EF);
+        dlg_error_code(ERR_FILE_NOT_FOUND);
+        form_->canvas().clear(0xF1F0EF);
+        dlg_settings_missing();
+        TearDown();
+    }
+    g_edition = saved;
+    gfx_set_text_settings(nullptr);
+    strtab_init(ui_text_table());
+    strtab_select_language(1033);
 }
