@@ -313,12 +313,26 @@ def verify(letter, ed, blob, enc):
             got = fetch(blob, tid, c, ed['buffer'])
             if got != want:
                 raise Fail(f'edition {letter}: text {tid} column {lcid} reads {got!r}, not {want!r}')
+        # The rules of references: inside the table, a prefix never shorter
+        # than that of the referenced text nor longer than its wording, and
+        # chains of at most 16.
+        base = 4 + 2 * len(ed['columns'])
+
+        def entry(t):
+            return int.from_bytes(blob[base + 4 * (c * T + t):][:4], 'little')
         for tid in range(T):
-            e = int.from_bytes(blob[4 + 2 * len(ed['columns']) + 4 * (c * T + tid):][:4], 'little')
-            if e >> 27:
+            e, depth = entry(tid), 0
+            while e >> 27:
                 ref = (e >> 16) & 0x7FF
                 if ref >= T:
                     raise Fail(f'edition {letter}: text {tid} references text {ref} beyond the table')
+                r = entry(ref)
+                if (r >> 27) > (e >> 27) or len(enc[lang].get(ref, b'')) < (e >> 27):
+                    raise Fail(f'edition {letter}: text {tid} takes a prefix text {ref} cannot give')
+                depth += 1
+                if depth > 16:
+                    raise Fail(f'edition {letter}: text {tid} references more than 16 deep')
+                e = r
 
 
 def c_bytes(blob):
