@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "gui/font.h"
 #include "gui/gfx.h"
 #include "tests/support/headless_fixture.h"
 
@@ -154,6 +155,8 @@ TEST_F(Recorded, InvertedClipDrawsNothing) {
         gfx_fill_rect(&ctx, &r);
         gfx_circle(&ctx, 250, 250, 100);
         gfx_fill_circle(&ctx, 250, 250, 100);
+        text_set_font(&ctx, ASCII_FONT_22);
+        text_draw(&ctx, "Clipped away", -1, 150, 240, 1);
         EXPECT_TRUE(g_painted.empty());
     }
 }
