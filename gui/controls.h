@@ -78,6 +78,9 @@ struct RoundIcon {
 };
 static_assert(sizeof(RoundIcon) == 12);
 
+#pragma pack(pop)
+
+// Records of pointers and embedded text records, not laid out byte by byte.
 // A value between a plus and a minus button; shows its label, or the inline
 // string when it has none.
 struct SpinBox {
@@ -108,7 +111,6 @@ struct DateDialog {
     u8 month_value;
     u8 day_value;
 };
-#pragma pack(pop)
 
 // The month names' labels, indexed by the month 1 to 12 (entry 0 is none).
 const TextLabel* const* month_labels();
