@@ -6,6 +6,7 @@
 
 #include "board/types.h"
 #include "gui/gfx.h"
+#include "gui/text_label.h"
 
 #pragma pack(push, 1)
 struct CheckBox {
@@ -20,8 +21,6 @@ struct CheckBox {
     u32 disabled_colour;  // frame and mark when not enabled
 };
 static_assert(sizeof(CheckBox) == sizeof(void*) + 8 + 3 + 16);
-
-struct TextLabel;  // gui/text_label.h
 
 // Its enabled state is the check box's enabled byte, its value the ticked byte.
 struct OptionRow {
@@ -78,7 +77,44 @@ struct RoundIcon {
     u32 colour;
 };
 static_assert(sizeof(RoundIcon) == 12);
+
 #pragma pack(pop)
+
+// Records of pointers and embedded text records, not laid out byte by byte.
+// A value between a plus and a minus button; shows its label, or the inline
+// string when it has none.
+struct SpinBox {
+    Rect outer;
+    const TextLabel* label;
+    InlineText text;
+    Rect up;
+    Rect down;
+    Rect value;
+    DrawContext* ctx;
+};
+
+struct DateDialog {
+    Rect screen;
+    Rect header;
+    BackIconButton back;
+    DrawContext ctx;
+    Rect panel;
+    Rect right_button;
+    Rect left_button;
+    SpinBox day;
+    char day_text[6];
+    SpinBox month;
+    char month_text[6];
+    SpinBox year;
+    char year_text[6];
+    u16 year_value;
+    u8 month_value;
+    u8 day_value;
+};
+
+// The month names' labels, indexed by the month 1 to 12 (entry 0 is none).
+const TextLabel* const* month_labels();
+#define MONTH_LABELS (month_labels())
 
 void wdg_checkbox_draw(const CheckBox* cb);
 void wdg_option_layout(OptionRow* row);
@@ -88,3 +124,12 @@ void wdg_arrow_button(const ArrowButton* button);
 void wdg_back_icon_button(const BackIconButton* button);
 void wdg_close_icon_button(const CloseIconButton* button);
 void wdg_power_icon(const RoundIcon* icon);
+
+void spin_layout(SpinBox* spin);
+void spin_draw(SpinBox* spin);
+void spin_draw_value(SpinBox* spin);
+
+// Lays the dialog out for its date (and paints the screen black); the spin
+// boxes show the day and year numbers and the month's name.
+void date_dialog_layout(DateDialog* dlg);
+void date_dialog_draw(DateDialog* dlg);

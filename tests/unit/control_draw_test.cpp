@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "board/bc_display.h"
+#include "editions/edition.h"
 #include "gui/controls.h"
+#include "gui/decoder.h"
 #include "gui/gfx.h"
+#include "gui/strtab.h"
 #include "tests/support/headless_fixture.h"
 
 namespace {
@@ -111,6 +114,42 @@ TEST_F(ControlDraw, OptionRowLayout) {
     EXPECT_EQ(int(row.label_area.top), 110);
     EXPECT_EQ(int(row.label_area.right), 390);
     EXPECT_EQ(int(row.label_area.bottom), 150);
+}
+
+TEST_F(ControlDraw, OptionRowDrawsBoxAndLabelInTheirAreas) {
+    g_edition = &EDITION_BASIC;
+    gfx_set_text_settings(&TEXT_SETTINGS);
+    strtab_init(ui_text_table());
+    strtab_select_language(1033);
+    const TextLabel* label = text_label_find(243, 300, 38);
+    ASSERT_NE(label, nullptr);
+    for (u8 enabled : {u8(1), u8(0)}) {
+        SetUp();
+        OptionRow row{};
+        row.ctx = &ctx_;
+        row.row = {100, 200, 500, 258};
+        row.frame_colour = 0x000000;
+        row.fill_colour = 0xFFFFFF;
+        row.check = check_box({});
+        row.check.enabled = enabled;
+        row.label = label;
+        row.text_colour = 0x0000FF;
+        row.text_disabled_colour = 0x808080;
+        wdg_option_layout(&row);
+        wdg_option_draw(&row);
+        const u32 text = enabled ? 0x0000FF : 0x808080;
+        const u32 other = enabled ? 0x808080 : 0x0000FF;
+        // Check box (110, 210)-(148, 248), label area (163, 210)-(490, 248).
+        EXPECT_EQ(rgb(110, 210), enabled ? 0u : 0x808080u);
+        EXPECT_EQ(rgb(149, 230), 0xFFFFFFu);
+        const Rect area{163, 210, 490, 248};
+        EXPECT_GT(count(area, text), 30) << int(enabled);
+        EXPECT_EQ(count(area, other), 0);
+        // Nothing of the text left of the area or above and below the row.
+        EXPECT_EQ(count({150, 201, 162, 257}, text), 0);
+        EXPECT_EQ(rgb(100, 200), 0u);
+    }
+    gfx_set_text_settings(nullptr);
 }
 
 TEST_F(ControlDraw, ArrowButtonStates) {

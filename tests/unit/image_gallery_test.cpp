@@ -7,7 +7,10 @@
 #include <string>
 
 #include "board/bc_display.h"
+#include "editions/edition.h"
 #include "gui/controls.h"
+#include "gui/decoder.h"
+#include "gui/strtab.h"
 #include "gui/gfx.h"
 #include "gui/vimage.h"
 #include "platform/png.h"
@@ -157,6 +160,29 @@ TEST_F(ImageGallery, WritesTheGallery) {
     const Rect pic_big{680, 10, 790, 157};
     vimg_draw_fit(&PICTURE_SCREEN_IMAGE, &pic_big);
     shot("images_dialogs.png");
+
+    // The date dialog (no screen opens it) over an option row.
+    g_edition = &EDITION_BASIC;
+    gfx_set_text_settings(&TEXT_SETTINGS);
+    strtab_init(ui_text_table());
+    strtab_select_language(1033);
+    static DateDialog dlg{};
+    dlg.year_value = 2025, dlg.month_value = 4, dlg.day_value = 3;
+    date_dialog_layout(&dlg);
+    date_dialog_draw(&dlg);
+    DrawContext ctx;
+    gfx_init_context(&ctx, hal_get_display());
+    OptionRow row{};
+    row.ctx = &ctx;
+    row.row = {250, 400, 550, 438};
+    row.frame_colour = 0xC0C0C0, row.fill_colour = 0xFFA500;
+    row.check = CheckBox{&ctx, {}, 1, 1, 1, 0x000000, 0xFFFFFF, 0x000000, 0x808080};
+    row.label = text_label_find(243, 300, 38);
+    row.text_colour = 0x000000, row.text_disabled_colour = 0x808080;
+    wdg_option_layout(&row);
+    wdg_option_draw(&row);
+    shot("controls_date_dialog.png");
+    gfx_set_text_settings(nullptr);
 
     // Every image large, for detail.
     for (int page = 0; page < 2; ++page) {
