@@ -216,3 +216,60 @@ TEST_F(Glyphs, TransparentTextKeepsTheFillBetweenStrokes) {
     for (int x = 400; x < 400 + w; ++x) stroke |= host_pixel(x, 400 + 10) == FG;
     EXPECT_TRUE(stroke);
 }
+
+namespace {
+const u8 CB_GLYPH[] = {3, 6, 0x01};
+void cb_metrics(u32 user, u8* flags, u8* w, u8* h, u8* a) {
+    *flags = static_cast<u8>(user);
+    *w = 9;
+    *h = 12;
+    *a = 10;
+}
+const u8* cb_glyph(u32, u32 code, u8* width) {
+    if (code != 'x') return nullptr;
+    if (width) *width = CB_GLYPH[1];
+    return CB_GLYPH;
+}
+s16 cb_charset(u32) { return 77; }
+u32 cb_ranges(u32) { return 3; }
+u32 cb_range(u32, u32 index, u32* first) {
+    *first = 100 * index;
+    return 10;
+}
+const FontCallbacks CALLBACKS = {cb_metrics, cb_glyph, cb_charset, cb_ranges, cb_range};
+}  // namespace
+
+TEST(FontKinds, SingleRangeAndCallbackFontsAreRecognised) {
+    const u8 data[] = {3, 4, 0x01, 3, 5, 0x02};
+    const u16 offsets[] = {0, 3};
+    const SingleRangeFont single = {{0x81, 6, 8, 7}, 'a', 'b', offsets, data};
+    const Font* sf = &single.head;
+    u8 w = 0;
+    EXPECT_EQ(font_find_glyph(sf, 'b', &w), data + 3);
+    EXPECT_EQ(w, 5);
+    EXPECT_EQ(font_find_glyph(sf, 'c', &w), nullptr);
+    EXPECT_EQ(font_find_glyph(sf, '.', &w), nullptr);
+    u32 first = 0;
+    EXPECT_EQ(font_range_info(sf, 0, &first), 2u);
+    EXPECT_EQ(first, u32{'a'});
+    EXPECT_EQ(font_charset(sf), 0);
+
+    // Only the exact value 0x20 makes a callback font.
+    const CallbackFont cb = {{0x20, 0, 0, 0}, 0x21, &CALLBACKS};
+    const Font* cf = &cb.head;
+    EXPECT_EQ(font_height(cf), 12);
+    EXPECT_EQ(font_ascent(cf), 10);
+    EXPECT_EQ(font_max_width(cf), 9);
+    EXPECT_EQ(font_find_glyph(cf, 'x', &w), CB_GLYPH);
+    EXPECT_EQ(w, 6);
+    EXPECT_EQ(font_charset(cf), 77);
+    EXPECT_EQ(font_range_count(cf), 3u);
+    EXPECT_EQ(font_range_info(cf, 2, &first), 10u);
+    EXPECT_EQ(first, 200u);
+
+    // A missing character in a callback font is measured as its nominal width.
+    DrawContext ctx;
+    gfx_init_context(&ctx, hal_get_display());
+    text_set_font(&ctx, cf);
+    EXPECT_EQ(text_width(&ctx, "xyx", -1), 6 + 9 + 6);
+}

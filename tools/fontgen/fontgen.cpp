@@ -11,6 +11,7 @@
 //                [--dump FONT:CODE]
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cstdio>
@@ -41,6 +42,8 @@ struct FontDef {
     int cjk_track = 0;
     bool autohint = false;      // hint=auto
     bool cjk_autohint = false;  // cjk_hint=auto
+    int bold = 0;               // bold=N: strokes thickened by N/64 pixel
+    int cjk_bold = 0;
     int line = 0;
 };
 
@@ -100,6 +103,8 @@ std::vector<FontDef> read_fonts(const std::string& path) {
             else if (k == "cjk_track") d.cjk_track = to_int(v, k, line);
             else if (k == "hint") d.autohint = v == "auto";
             else if (k == "cjk_hint") d.cjk_autohint = v == "auto";
+            else if (k == "bold") d.bold = to_int(v, k, line);
+            else if (k == "cjk_bold") d.cjk_bold = to_int(v, k, line);
             else fail(path + ":" + std::to_string(line) + ": unknown key " + k);
         }
         if (d.height < 1 || d.height > 255 || d.ascent < 1 || d.ascent > d.height ||
@@ -157,6 +162,7 @@ Glyph render(const FontDef& d, unsigned cp) {
     std::string fname = d.face;
     int px = d.px, track = d.track;
     bool autohint = d.autohint;
+    int bold = d.bold;
     FT_Face f = face(fname);
     const bool cjk_first = !d.cjk_face.empty() && is_cjk(cp);
     if (cjk_first || !FT_Get_Char_Index(f, cp)) {
@@ -170,6 +176,7 @@ Glyph render(const FontDef& d, unsigned cp) {
         px = d.cjk_px;
         track = d.cjk_track;
         autohint = d.cjk_autohint;
+        bold = d.cjk_bold;
         f = face(fname);
         if (!FT_Get_Char_Index(f, cp)) {
             char buf[128];
@@ -182,8 +189,15 @@ Glyph render(const FontDef& d, unsigned cp) {
     // Faces without usable hinting of their own (the CJK face) come out
     // more regular through FreeType's auto-hinter.
     const FT_Int32 extra = autohint ? FT_LOAD_FORCE_AUTOHINT : 0;
-    if (FT_Load_Char(f, cp, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME | extra))
-        fail("cannot render a glyph of face " + fname);
+    if (FT_Load_Char(f, cp, FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME | extra))
+        fail("cannot load a glyph of face " + fname);
+    // A light face's hairlines at large sizes are thickened to the weight of
+    // the Latin strokes beside them; the advance stays.
+    if (bold > 0 && f->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+        FT_Outline_EmboldenXY(&f->glyph->outline, bold, bold);
+        FT_Outline_Translate(&f->glyph->outline, -bold / 2, -bold / 2);
+    }
+    if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_MONO)) fail("cannot render a glyph of face " + fname);
     const FT_GlyphSlot s = f->glyph;
     const FT_Bitmap& bm = s->bitmap;
     int advance = static_cast<int>((s->advance.x + 32) >> 6) + track;

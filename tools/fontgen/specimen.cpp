@@ -171,7 +171,7 @@ const std::map<char, std::vector<std::string>> SAMPLES = {
       "Température du liquide de refroidissement",
       "Gyújtótekercs ellenőrzése - Snímač otáčok",
       "Датчик положения коленчатого вала - Проверка на запалването"}},
-    {'J', {"クランク角センサーの点検", "電圧を測定します - 設定を保存", "English: Ignition coil"}},
+    {'J', {"クランク角センサーの確認", "電圧を測定します - 設定を保存", "English: Ignition coil"}},
     {'V', {"Kiểm tra cảm biến vị trí trục khuỷu", "Điện áp ắc quy - Cài đặt ngôn ngữ"}},
 };
 
@@ -216,7 +216,8 @@ s32 sample_bars(const Font* font, char edition, const std::vector<std::string>& 
         fill(light.left, light.top, light.right, light.bottom, 0xEFF0F1);
         draw(font, edition, s, 14, y + 4, 0x000000, &light);
         fill(header.left, header.top, header.right, header.bottom, 0xFF8000);
-        draw(font, edition, s, 24 + third, y + 4, 0x000000, &header);
+        // Header bars carry black titles and white clocks.
+        draw(font, edition, s, 24 + third, y + 4, edition ? 0x000000 : 0xFFFFFF, &header);
         grey_button(button.left, button.top, button.right, button.bottom);
         draw(font, edition, s, 34 + 2 * third, y + 4, 0xFFFFFF, &button);
         y += h + 12;
