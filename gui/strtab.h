@@ -36,8 +36,9 @@ extern const TextTable* const UI_TEXT_TABLE_J;
 extern const TextTable* const UI_TEXT_TABLE_V;
 
 // Text buffers: every caller fetches into a buffer of the running edition's
-// length. Buffers are declared with the largest length of the three, and the
-// running edition's length is passed as the size.
+// length. Declare buffers with TEXT_BUFFER_MAX (the largest of the three) and
+// pass TEXT_BUFFER_LEN, the running edition's length, as the size:
+//   char text[TEXT_BUFFER_MAX]; strtab_get(id, text, TEXT_BUFFER_LEN);
 constexpr u16 TEXT_BUFFER_LEN_B = 104;
 constexpr u16 TEXT_BUFFER_LEN_J = 79;
 constexpr u16 TEXT_BUFFER_LEN_V = 59;
@@ -45,8 +46,10 @@ constexpr u16 TEXT_BUFFER_MAX = 104;
 u16 text_buffer_len();
 #define TEXT_BUFFER_LEN (text_buffer_len())
 
-// The running edition's table (by g_edition).
+// The running edition's table (by g_edition); fw_main passes it to
+// strtab_init at boot.
 const TextTable* ui_text_table();
+#define UI_TEXT_TABLE (ui_text_table())
 
 // Takes the table into the module; returns the start of its string data.
 const u8* strtab_init(const TextTable* table);
