@@ -16,7 +16,7 @@ void screen_context(DrawContext* ctx) { gfx_init_context(ctx, hal_get_display())
 }  // namespace
 
 void wdg_checkbox_draw(const CheckBox* cb) {
-    if (!cb || !cb->visible) return;
+    if (!cb || !cb->visible || !cb->ctx) return;
     DrawContext* ctx = cb->ctx;
     const Rect& b = cb->box;
     ctx->foreground = host(ctx, cb->fill_colour);
