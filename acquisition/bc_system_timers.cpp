@@ -48,5 +48,7 @@ void bc_meas_on_timer() {
     if (mode_current.sampling_mode != SAMPLING_SINGLE) return;
     if (mode_current.time_mode != TIME_MODE_ROLL && mode_current.time_mode != TIME_MODE_RECORDER) return;
     bc_meas_generate_stream_samples();
-    bc_meas_timer_start();
+    // A tick that found the stream stopped has switched the timer off; it
+    // stays off.
+    if (acq_regs.stream_running) bc_meas_timer_start();
 }

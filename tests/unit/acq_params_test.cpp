@@ -36,12 +36,12 @@ TEST(AcqSweep, ReferenceTableAt100Points) {
     };
     for (const Case& c : cases) {
         sweep_setup(c.window);
-        EXPECT_EQ(acq_request.period, c.period) << c.window;
-        EXPECT_EQ(acq_request.samples, c.samples) << c.window;
-        EXPECT_EQ(mode_current.points_per_screen, c.points) << c.window;
+        EXPECT_EQ(+acq_request.period, c.period) << c.window;
+        EXPECT_EQ(+acq_request.samples, c.samples) << c.window;
+        EXPECT_EQ(+mode_current.points_per_screen, c.points) << c.window;
         EXPECT_EQ(acq_windows_before + acq_windows_after + 1, c.windows) << c.window;
-        EXPECT_EQ(acq_regs.period, c.period);
-        EXPECT_EQ(acq_regs.samples, c.samples);
+        EXPECT_EQ(+acq_regs.period, c.period);
+        EXPECT_EQ(+acq_regs.samples, c.samples);
     }
 }
 
@@ -60,17 +60,17 @@ TEST(AcqSweep, TriggerOffGivesFreeRunAndNoPretrigger) {
     cfg_defaults();
     mode_load_preset(10);
     acq_prepare();
-    EXPECT_EQ(acq_request.slope_code, TRIG_CODE_FREE_RUN);
-    EXPECT_EQ(acq_request.pretrigger, 0);
+    EXPECT_EQ(+acq_request.slope_code, TRIG_CODE_FREE_RUN);
+    EXPECT_EQ(+acq_request.pretrigger, 0);
 }
 
 TEST(AcqStream, RollEightSecondsAtHundredPoints) {
     cfg_defaults();
     mode_load_preset(18);
     acq_prepare();
-    EXPECT_EQ(acq_request.samples, 40);
-    EXPECT_EQ(acq_request.period, 2000000u);
-    EXPECT_EQ(acq_request.pretrigger, 0);
+    EXPECT_EQ(+acq_request.samples, 40);
+    EXPECT_EQ(+acq_request.period, 2000000u);
+    EXPECT_EQ(+acq_request.pretrigger, 0);
 }
 
 TEST(AcqStream, DamagedPointsPerScreenAreHeldToTheSettingsRange) {
@@ -78,23 +78,23 @@ TEST(AcqStream, DamagedPointsPerScreenAreHeldToTheSettingsRange) {
     mode_load_preset(18);
     cfg_settings.points_per_screen = 0;
     acq_prepare();
-    EXPECT_EQ(mode_current.points_per_screen, ACQ_POINTS_MIN);
-    EXPECT_EQ(acq_request.samples, 4056 / ACQ_POINTS_MIN);
+    EXPECT_EQ(+mode_current.points_per_screen, ACQ_POINTS_MIN);
+    EXPECT_EQ(+acq_request.samples, 4056 / ACQ_POINTS_MIN);
     cfg_settings.points_per_screen = 65535;
     acq_prepare();
-    EXPECT_EQ(mode_current.points_per_screen, ACQ_POINTS_MAX);
+    EXPECT_EQ(+mode_current.points_per_screen, ACQ_POINTS_MAX);
     cfg_defaults();
 }
 
 TEST(AcqTimeout, FiveTimesTheRecordWithFloorsAndSingleShot) {
     sweep_setup(2.0f);
     // 4095 x 488,400 ns x 5, in single precision
-    EXPECT_FLOAT_EQ(acq_request.timeout, 9.99999f);
+    EXPECT_FLOAT_EQ(+acq_request.timeout, 9.99999f);
     sweep_setup(10e-3f);
-    EXPECT_FLOAT_EQ(acq_request.timeout, 0.3f);   // 50 ms, raised to the sweep's floor
+    EXPECT_FLOAT_EQ(+acq_request.timeout, 0.3f);   // 50 ms, raised to the sweep's floor
     mode_current.trigger_mode = TRIG_MODE_SINGLE;
     acq_prepare();
-    EXPECT_FLOAT_EQ(acq_request.timeout, 120.0f);
+    EXPECT_FLOAT_EQ(+acq_request.timeout, 120.0f);
 }
 
 TEST(AcqCodes, VoltsToCode) {
@@ -142,7 +142,7 @@ TEST(AcqTimebase, SweepSteps) {
         mode_load_preset(0);
         mode_current.sweep_window = c.from;
         EXPECT_EQ(c.up ? acq_timebase_up() : acq_timebase_down(), 0);
-        EXPECT_FLOAT_EQ(mode_current.sweep_window, c.to) << c.from << (c.up ? " up" : " down");
+        EXPECT_FLOAT_EQ(+mode_current.sweep_window, c.to) << c.from << (c.up ? " up" : " down");
     }
 }
 
@@ -150,21 +150,21 @@ TEST(AcqTimebase, RollAndRecorderLimits) {
     mode_load_preset(18);
     mode_current.roll_window = 12.0f;
     acq_timebase_up();
-    EXPECT_FLOAT_EQ(mode_current.roll_window, 12.0f);
+    EXPECT_FLOAT_EQ(+mode_current.roll_window, 12.0f);
     mode_current.roll_max = 9.0f;
     mode_current.roll_window = 8.0f;
     acq_timebase_up();
     acq_timebase_up();
-    EXPECT_FLOAT_EQ(mode_current.roll_window, 9.0f);   // the setup's maximum wins
+    EXPECT_FLOAT_EQ(+mode_current.roll_window, 9.0f);   // the setup's maximum wins
     mode_current.roll_min = 10.0f;
     acq_timebase_down();
-    EXPECT_FLOAT_EQ(mode_current.roll_window, 10.0f);  // a minimum above the maximum wins over both
+    EXPECT_FLOAT_EQ(+mode_current.roll_window, 10.0f);  // a minimum above the maximum wins over both
 
     mode_load_preset(8);
     mode_current.recorder_window = 20.0f;
     acq_timebase_down();
-    EXPECT_FLOAT_EQ(mode_current.recorder_window, 20.0f);
+    EXPECT_FLOAT_EQ(+mode_current.recorder_window, 20.0f);
     mode_current.recorder_window = 600.0f;
     acq_timebase_up();
-    EXPECT_FLOAT_EQ(mode_current.recorder_window, 610.0f);
+    EXPECT_FLOAT_EQ(+mode_current.recorder_window, 610.0f);
 }

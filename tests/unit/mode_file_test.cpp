@@ -86,8 +86,8 @@ TEST_F(ModeFile, ReservedFloatIsOutsideTheSum) {
     orbatest::write_file(path(), bytes);
     mode_load_preset(7);
     hal_mode_file_load();
-    EXPECT_EQ(mode_current.trigger_level, saved.trigger_level);
-    EXPECT_NE(mode_current.reserved, saved.reserved);
+    EXPECT_EQ(+mode_current.trigger_level, +saved.trigger_level);
+    EXPECT_NE(+mode_current.reserved, +saved.reserved);
 }
 
 TEST_F(ModeFile, DamagedOrForeignFilesLoadPresetZero) {

@@ -14,10 +14,10 @@ TEST(ModePresets, PretriggerRuleOnLoading) {
                  {59, 0.0f}, {60, 0.0f}, {61, 0.0f}, {8, 0.0f},   {0, 0.001f}};
     for (const Case& c : cases) {
         mode_load_preset(c.preset);
-        EXPECT_FLOAT_EQ(mode_current.pretrigger, c.pretrigger) << c.preset;
+        EXPECT_FLOAT_EQ(+mode_current.pretrigger, c.pretrigger) << c.preset;
         EXPECT_EQ(mode_get_preset_index(), c.preset);
         // The stored pretrigger itself stays in the reserved float.
-        EXPECT_FLOAT_EQ(mode_current.reserved, PRESET_TABLE[c.preset].pretrigger);
+        EXPECT_FLOAT_EQ(+mode_current.reserved, PRESET_TABLE[c.preset].pretrigger);
     }
 }
 
@@ -62,19 +62,19 @@ TEST(ModePresets, TableIsCompleteAndConsistent) {
     EXPECT_EQ(std::memcmp(&PRESET_TABLE[PRESET_COUNT], &zero, sizeof zero), 0);
     for (int n = 0; n < PRESET_COUNT; ++n) {
         const DeviceMode& m = PRESET_TABLE[n];
-        EXPECT_EQ(m.signal_pair, n);
-        EXPECT_EQ(m.points_per_screen, 200);
+        EXPECT_EQ(+m.signal_pair, n);
+        EXPECT_EQ(+m.points_per_screen, 200);
         EXPECT_EQ(mode_is_valid(&m), 1) << n;
-        EXPECT_EQ(m.channel_b_enabled, (n >= 58 && n <= 60) ? 0 : 1) << n;
-        EXPECT_EQ(m.source_enabled, (n >= 58 && n <= 61) ? 0 : 1) << n;
-        EXPECT_EQ(m.time_mode_enabled, n == 0 ? 1 : 0) << n;
+        EXPECT_EQ(+m.channel_b_enabled, (n >= 58 && n <= 60) ? 0 : 1) << n;
+        EXPECT_EQ(+m.source_enabled, (n >= 58 && n <= 61) ? 0 : 1) << n;
+        EXPECT_EQ(+m.time_mode_enabled, n == 0 ? 1 : 0) << n;
     }
-    EXPECT_FLOAT_EQ(PRESET_TABLE[58].sweep_max, 0.2f);
-    EXPECT_FLOAT_EQ(PRESET_TABLE[8].recorder_window, 600.0f);
-    EXPECT_FLOAT_EQ(PRESET_TABLE[8].recorder_max, 3600.0f);
-    EXPECT_FLOAT_EQ(PRESET_TABLE[0].roll_min, 1.0f);
-    EXPECT_EQ(PRESET_TABLE[37].channel[0].probe, 6);
-    EXPECT_FLOAT_EQ(PRESET_TABLE[37].trigger_level, 0.002f);
-    EXPECT_EQ(PROBE_TABLE[PROBE_COUNT].scale, 0.0f);
-    EXPECT_STREQ(PROBE_TABLE[9].unit, "MPa");
+    EXPECT_FLOAT_EQ(+PRESET_TABLE[58].sweep_max, 0.2f);
+    EXPECT_FLOAT_EQ(+PRESET_TABLE[8].recorder_window, 600.0f);
+    EXPECT_FLOAT_EQ(+PRESET_TABLE[8].recorder_max, 3600.0f);
+    EXPECT_FLOAT_EQ(+PRESET_TABLE[0].roll_min, 1.0f);
+    EXPECT_EQ(+PRESET_TABLE[37].channel[0].probe, 6);
+    EXPECT_FLOAT_EQ(+PRESET_TABLE[37].trigger_level, 0.002f);
+    EXPECT_EQ(+PROBE_TABLE[PROBE_COUNT].scale, 0.0f);
+    EXPECT_STREQ(+PROBE_TABLE[9].unit, "MPa");
 }

@@ -36,8 +36,8 @@ protected:
 
 TEST_F(SimAcquire, PresetZeroCompletesAfterTheRecordingTime) {
     start(0);
-    EXPECT_EQ(acq_regs.samples, 4167);
-    EXPECT_EQ(acq_regs.period, 2400u);
+    EXPECT_EQ(+acq_regs.samples, 4167);
+    EXPECT_EQ(+acq_regs.period, 2400u);
     EXPECT_EQ(Form2->Timer2.interval(), 10u);   // 4167 x 2400 ns
     EXPECT_EQ(acq_busy(), 1);
     sim_poll_complete();
@@ -85,7 +85,7 @@ TEST_F(SimAcquire, TwoPassModesWriteBothPassesIntoBufferA) {
     start(59);   // wasted-spark coil, inverted second pass
     const u32 s = acq_regs.samples;
     ASSERT_GT(s, 0u);
-    ASSERT_EQ(acq_regs.pretrigger, 0);
+    ASSERT_EQ(+acq_regs.pretrigger, 0);
     // Channel A triggers on its +2 kV rising edge, channel B on the -2 kV
     // falling edge of its own table; each record starts at or just before
     // its crossing, on the steep edge.
@@ -97,8 +97,8 @@ TEST_F(SimAcquire, TwoPassModesWriteBothPassesIntoBufferA) {
     EXPECT_LE(acq_buffer_a[s], down + 6);
     EXPECT_LE(*std::min_element(acq_buffer_a + s, acq_buffer_a + s + 40), acq_volts_to_code(-0.235f, 3) + 1);
     for (u32 i = 0; i < ACQ_BUFFER_SIZE; ++i) ASSERT_EQ(acq_buffer_b[i], 0x55) << i;
-    EXPECT_EQ(Form2->Timer2.interval(), static_cast<u32>(2ull * s * acq_regs.period / 1000000u));
-    EXPECT_EQ(acq_regs.channel_mask, 3);
+    EXPECT_EQ(Form2->Timer2.interval(), static_cast<u32>(2ull * s * +acq_regs.period / 1000000u));
+    EXPECT_EQ(+acq_regs.channel_mask, 3);
 
     start(60);
     for (u32 i = 0; i < ACQ_BUFFER_SIZE; ++i) ASSERT_EQ(acq_buffer_b[i], 0x55) << i;
@@ -119,13 +119,13 @@ TEST_F(SimAcquire, FourSegmentsAllTrigger) {
 TEST_F(SimAcquire, StreamTickWrapsTheRingAndCapsTheFill) {
     mode_load_preset(18);
     acq_prepare();
-    ASSERT_EQ(acq_regs.samples, 40);
+    ASSERT_EQ(+acq_regs.samples, 40);
     acq_regs.stream_running = 1;
     acq_regs.stream_position = 4080;
     acq_regs.stream_fill = 4050;
     bc_meas_generate_stream_samples();
-    EXPECT_EQ(acq_regs.stream_position, 24);
-    EXPECT_EQ(acq_regs.stream_fill, 4056);
+    EXPECT_EQ(+acq_regs.stream_position, 24);
+    EXPECT_EQ(+acq_regs.stream_fill, 4056);
 }
 
 TEST_F(SimAcquire, RollModeStreamsOnTheMeasurementTimer) {
@@ -134,12 +134,12 @@ TEST_F(SimAcquire, RollModeStreamsOnTheMeasurementTimer) {
     EXPECT_TRUE(Form2->MeasurementTimer.enabled());
     EXPECT_EQ(Form2->MeasurementTimer.interval(), 80u);   // 40 samples x 2 ms
     acq_latch_stream_position();
-    EXPECT_EQ(acq_request.latched_position, 1);
+    EXPECT_EQ(+acq_request.latched_position, 1);
     run_for(80);
-    EXPECT_EQ(acq_regs.stream_fill, 40);
-    EXPECT_EQ(acq_regs.stream_position, 40);
+    EXPECT_EQ(+acq_regs.stream_fill, 40);
+    EXPECT_EQ(+acq_regs.stream_position, 40);
     run_for(160);
-    EXPECT_EQ(acq_regs.stream_fill, 120);
+    EXPECT_EQ(+acq_regs.stream_fill, 120);
     acq_stop();
     EXPECT_FALSE(Form2->MeasurementTimer.enabled());
     EXPECT_EQ(acq_busy(), 0);
@@ -153,4 +153,12 @@ TEST_F(SimAcquire, TickPeriodToTimerInterval) {
     bc_meas_timer_start();
     EXPECT_EQ(Form2->MeasurementTimer.interval(), 80u);
     bc_meas_timer_stop();
+}
+
+TEST_F(SimAcquire, TickFindingTheStreamStoppedLeavesTheTimerOff) {
+    start(18);
+    acq_regs.stream_running = 0;
+    run_for(81);
+    EXPECT_FALSE(Form2->MeasurementTimer.enabled());
+    EXPECT_EQ(+acq_regs.stream_fill, 0);
 }

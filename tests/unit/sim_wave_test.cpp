@@ -24,7 +24,7 @@ std::unique_ptr<WaveformTable> table(std::initializer_list<WavePoint> pts) {
 TEST(SimWave, PairZeroTriangle) {
     const WaveformTable* a = WAVEFORM_PAIRS[0].a;
     const WaveformTable* b = WAVEFORM_PAIRS[0].b;
-    ASSERT_EQ(a->count, 4u);
+    ASSERT_EQ(+a->count, 4u);
     struct Case {
         u64 t;
         f32 a;
@@ -102,9 +102,9 @@ TEST(SimWave, EveryPairHasPlayableTables) {
     for (int n = 0; n < WAVEFORM_PAIR_COUNT; ++n) {
         for (const WaveformTable* t : {WAVEFORM_PAIRS[n].a, WAVEFORM_PAIRS[n].b}) {
             ASSERT_NE(t, nullptr) << n;
-            EXPECT_GE(t->count, 2u) << n;
-            EXPECT_LE(t->count, WAVEFORM_MAX_POINTS) << n;
-            EXPECT_EQ(t->points[0].time_ms, 0.0f) << n;
+            EXPECT_GE(+t->count, 2u) << n;
+            EXPECT_LE(+t->count, WAVEFORM_MAX_POINTS) << n;
+            EXPECT_EQ(+t->points[0].time_ms, 0.0f) << n;
             EXPECT_GT(sim_wave_duration(t), 0u) << n;
         }
     }
@@ -127,8 +127,8 @@ TEST(SimWave, TablesThatOtherSetupsDependOn) {
     };
     for (const Case& c : cases) {
         const WaveformTable* t = c.channel_b ? WAVEFORM_PAIRS[c.pair].b : WAVEFORM_PAIRS[c.pair].a;
-        EXPECT_EQ(t->count, c.points) << c.pair;
-        EXPECT_FLOAT_EQ(t->points[t->count - 1].time_ms, c.duration_ms) << c.pair;
+        EXPECT_EQ(+t->count, c.points) << c.pair;
+        EXPECT_FLOAT_EQ(+t->points[+t->count - 1].time_ms, c.duration_ms) << c.pair;
         f32 lo = t->points[0].value, hi = lo;
         for (u32 i = 0; i < t->count; ++i) {
             lo = std::min(lo, t->points[i].value);
@@ -138,11 +138,11 @@ TEST(SimWave, TablesThatOtherSetupsDependOn) {
         EXPECT_NEAR(hi, c.hi, 1e-4) << c.pair;
     }
     EXPECT_EQ(WAVEFORM_PAIRS[27].a, WAVEFORM_PAIRS[27].b);
-    EXPECT_EQ(FOUR_SEGMENT_WAVEFORMS[0].a->count, 57u);
-    EXPECT_EQ(FOUR_SEGMENT_WAVEFORMS[1].a->count, 57u);
+    EXPECT_EQ(+FOUR_SEGMENT_WAVEFORMS[0].a->count, 57u);
+    EXPECT_EQ(+FOUR_SEGMENT_WAVEFORMS[1].a->count, 57u);
     for (const WaveformPair& p : FOUR_SEGMENT_WAVEFORMS) {
-        EXPECT_FLOAT_EQ(p.a->points[p.a->count - 1].time_ms, 50.0f);
-        EXPECT_FLOAT_EQ(p.b->points[p.b->count - 1].time_ms, 50.0f);
+        EXPECT_FLOAT_EQ(+p.a->points[+p.a->count - 1].time_ms, 50.0f);
+        EXPECT_FLOAT_EQ(+p.b->points[+p.b->count - 1].time_ms, 50.0f);
     }
-    for (u32 i = 0; i < FOUR_SEGMENT_WAVEFORMS[1].b->count; ++i) EXPECT_LE(FOUR_SEGMENT_WAVEFORMS[1].b->points[i].value, 0.023f);
+    for (u32 i = 0; i < +FOUR_SEGMENT_WAVEFORMS[1].b->count; ++i) EXPECT_LE(+FOUR_SEGMENT_WAVEFORMS[1].b->points[i].value, 0.023f);
 }
