@@ -28,7 +28,6 @@ struct WaveformPair {
 // Generated from data/waveforms.
 extern const WaveformPair WAVEFORM_PAIRS[WAVEFORM_PAIR_COUNT];
 extern const WaveformPair FOUR_SEGMENT_WAVEFORMS[2];   // segment 0, segments 1..3
-extern const char* const WAVEFORM_PAIR_NAMES[WAVEFORM_PAIR_COUNT];
 
 extern const f32 SIM_RANGE_FULL_SCALE[8];   // code 7 (input off): 0
 extern u8 sim_no_trigger_flag;

@@ -58,6 +58,11 @@ const char* glyph(char ch) {
     case 'V': return "101101101101010"; case 'M': return "101111111101101";
     case 'S': return "111100111001111"; case 'P': return "111101111100100";
     case 'A': return "010101111101101"; case 'B': return "110101110101110";
+    case 'E': return "111100110100111"; case 'W': return "101101111111101";
+    case 'R': return "110101110101101"; case 'O': return "111101101101111";
+    case 'L': return "100100100100111"; case 'T': return "111010010010010";
+    case 'N': return "110101101101101"; case 'I': return "111010010010111";
+    case 'C': return "111100100100111"; case 'D': return "110101101101110";
     default: return "000000000000000";
     }
 }
@@ -140,7 +145,7 @@ int main(int argc, char** argv) {
                 const u32 first = acq_windows_before * per;
                 plot_codes(c, acq_buffer_a, first, per, 10, 214, W - 10, 604, 0x0000FF);
                 if (m.channel_count == 2) plot_codes(c, acq_buffer_b, first, per, 10, 214, W - 10, 604, 0xFF0000);
-                text(c, 14, 590, "SVEEP " + num(m.sweep_window * 1000) + "MS PRE " + num(acq_regs.pretrigger - first) +
+                text(c, 14, 590, "SWEEP " + num(m.sweep_window * 1000) + "MS PRE " + num(acq_regs.pretrigger - first) +
                                      " " + num(acq_regs.period) + " " + num(per) + (sim_no_trigger_flag ? " -" : ""), 0);
             } else {
                 const u32 parts = m.sampling_mode == SAMPLING_FOUR_SEGMENT ? 4 : 2;
@@ -159,7 +164,7 @@ int main(int argc, char** argv) {
             const u32 ticks = static_cast<u32>(window * 1e9 / (static_cast<double>(acq_regs.period) * acq_regs.samples));
             for (u32 k = 0; k < ticks && acq_regs.stream_fill < STREAM_FILL_MAX; ++k) bc_meas_generate_stream_samples();
             plot_codes(c, acq_buffer_a, 0, acq_regs.stream_fill, 10, 214, W - 10, 604, 0x0000FF);
-            text(c, 14, 590, "MODE " + num(m.time_mode) + " " + num(window) + "S", 0);
+            text(c, 14, 590, "ROLL OR RECORDER " + num(m.time_mode) + " " + num(window) + "S", 0);
         }
         char name[64];
         std::snprintf(name, sizeof name, "/pair_%02d.png", n);

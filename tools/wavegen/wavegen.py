@@ -306,11 +306,6 @@ def generate(tables, pairs, four):
     out.append("};")
     a0, b0, a1, b1 = four[0]
     out.append(f"const WaveformPair FOUR_SEGMENT_WAVEFORMS[2] = {{{{&W_{a0}, &W_{b0}}}, {{&W_{a1}, &W_{b1}}}}};")
-    out.append("const char* const WAVEFORM_PAIR_NAMES[WAVEFORM_PAIR_COUNT] = {")
-    for n in range(PAIR_COUNT):
-        a, b, _ = pairs[n]
-        out.append(f'    "{a} / {b}",')
-    out.append("};")
     return "\n".join(out) + "\n", used
 
 
