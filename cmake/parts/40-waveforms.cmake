@@ -32,3 +32,16 @@ if(benchmark_FOUND)
 else()
   message(WARNING "Google Benchmark missing: acq_benchmark is not built")
 endif()
+
+# The generator refuses tables the simulator cannot play.
+if(ORBA_TESTS)
+  set(reason_one_point "at least 2 are needed")
+  set(reason_backwards "goes back in time")
+  foreach(bad one_point backwards)
+    add_test(NAME wavegen_refuses_${bad}
+             COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/wavegen/wavegen.py
+                     -o ${CMAKE_BINARY_DIR}/wavegen_${bad}.cpp
+                     ${CMAKE_SOURCE_DIR}/tools/wavegen/tests/${bad}.wave)
+    set_tests_properties(wavegen_refuses_${bad} PROPERTIES PASS_REGULAR_EXPRESSION "${reason_${bad}}")
+  endforeach()
+endif()
