@@ -29,7 +29,7 @@ namespace {
 constexpr int PAGE_W = 740;  // the viewer's button column starts at 749
 constexpr int MARGIN = 22;
 constexpr int CONTENT_W = PAGE_W - 2 * MARGIN;
-constexpr int MAX_H = 12000;
+constexpr int MAX_H = 6000;
 
 struct Colour {
     float r, g, b;
@@ -63,7 +63,13 @@ struct Canvas {
     std::vector<float> px;    // rgb
     std::vector<float> mask;  // coverage of the shape being drawn
     int mx0 = 0, my0 = 0, mx1 = -1, my1 = -1;
+    int used = 0;  // rows that may hold paint since the last reset
     Canvas() : px(static_cast<std::size_t>(w) * h * 3, 1.0f), mask(static_cast<std::size_t>(w) * h, 0) {}
+    // White again; the mask is always left clear by paint().
+    void reset() {
+        std::fill(px.begin(), px.begin() + static_cast<std::ptrdiff_t>(used) * w * 3, 1.0f);
+        used = 0;
+    }
 
     void cover(int x, int y, float c) {
         if (x < 0 || y < 0 || x >= w || y >= h || c <= 0) return;
@@ -73,6 +79,7 @@ struct Canvas {
         my0 = std::min(my0, y);
         mx1 = std::max(mx1, x);
         my1 = std::max(my1, y);
+        used = std::max(used, y + 1);
     }
     void begin() {
         mx0 = w;
@@ -97,6 +104,7 @@ struct Canvas {
     }
     void blend(int x, int y, Colour c, float a) {
         if (x < 0 || y < 0 || x >= w || y >= h || a <= 0) return;
+        used = std::max(used, y + 1);
         float* p = &px[(static_cast<std::size_t>(y) * w + x) * 3];
         a = std::min(a, 1.0f);
         p[0] += (c.r - p[0]) * a;
@@ -669,8 +677,8 @@ void scope(Page& pg, const std::string& /*where*/, int height, const std::vector
     auto X = [&](float d) { return gx0 + (gx1 - gx0) * d / 10; };
     auto Y = [&](const ChannelScale& s, float v) { return gy1 - (gy1 - gy0) * (v - s.lo) / (s.hi - s.lo); };
     auto Ydiv = [&](float d) { return gy1 - (gy1 - gy0) * d / 8; };
-    // axis values every two divisions
-    for (int i = 0; i <= 8; i += 2) {
+    // axis values at every division
+    for (int i = 0; i <= 8; ++i) {
         const float y = gy0 + (gy1 - gy0) * i / 8;
         if (sa.used) {
             const std::string s = fmt(sa.hi - (sa.hi - sa.lo) * i / 8);
@@ -869,6 +877,53 @@ void diagram(Page& pg, const std::string& where, int height, const std::vector<L
             circle_mask(cv, x, y + 90, 15, 0, true);
             cv.paint(hex(ch));
             text_run(&cv, x - text_width(ch, 18, 1) / 2, y + 97, ch, 18, 1, hex("white"));
+        } else if (c == "toothed") {  // toothed X Y R TEETH MISSING FILL: trigger wheel
+            const float x = ox + n(1), y = oy + n(2), r = n(3);
+            const int teeth = static_cast<int>(n(4)), missing = static_cast<int>(n(5));
+            const float depth = std::max(6.0f, r * 0.12f);
+            Pts p;
+            for (int i = 0; i < teeth; ++i) {
+                const float a0 = 2 * 3.14159265f * i / teeth - 3.14159265f / 2;
+                const float a1 = a0 + 3.14159265f / teeth;
+                const float a2 = a0 + 2 * 3.14159265f / teeth;
+                const float ro = i < missing ? r - depth : r;
+                for (int k = 0; k <= 4; ++k) {
+                    const float a = a0 + (a1 - a0) * k / 4;
+                    p.push_back({x + ro * std::cos(a), y + ro * std::sin(a)});
+                }
+                for (int k = 0; k <= 4; ++k) {
+                    const float a = a1 + (a2 - a1) * k / 4;
+                    p.push_back({x + (r - depth) * std::cos(a), y + (r - depth) * std::sin(a)});
+                }
+            }
+            cv.begin();
+            poly_mask(cv, p);
+            cv.paint(hex(opt(6, "steel")));
+            p.push_back(p.front());
+            polyline(cv, p, 1.8f, hex("#3A4350"));
+            cv.begin();
+            circle_mask(cv, x, y, r * 0.25f, 0, true);
+            cv.paint(hex("#E6E8EB"));
+            cv.begin();
+            circle_mask(cv, x, y, r * 0.25f, 1.8f, false);
+            cv.paint(hex("#3A4350"));
+        } else if (c == "connector") {  // connector X Y "pin 1|pin 2|...": pins at X, Y+22+30i
+            const float x = ox + n(1), y = oy + n(2);
+            std::vector<std::string> parts;
+            std::stringstream ss(opt(3, ""));
+            std::string part;
+            while (std::getline(ss, part, '|')) parts.push_back(part);
+            const float h = 14 + 30.0f * parts.size();
+            cv.begin();
+            rrect_mask(cv, x - 16, y, 32, h, 5);
+            cv.paint(hex("#4A525C"));
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                const float py = y + 22 + 30.0f * i;
+                cv.begin();
+                circle_mask(cv, x, py, 6, 0, true);
+                cv.paint(hex("copper"));
+                text_run(&cv, x + 24, py + 6, parts[i], 16, 0, hex("#111111"));
+            }
         } else if (c == "ground") {  // ground X Y
             const float x = ox + n(1), y = oy + n(2);
             cv.begin();
@@ -987,7 +1042,6 @@ void finish(Page& pg, Output& o, const std::string& where) {
         plat::png_write(o.png_dir + "/" + flat + ".png", img);
     }
     for (auto& l : pg.links) o.targets.push_back({where + " (" + pg.path + ")", l.target});
-    delete pg.cv;
     pg.cv = nullptr;
 }
 
@@ -1010,7 +1064,9 @@ void render_file(const std::string& file, Output& o) {
             page_where = l.where;
             if (pg.path.empty() || pg.path.size() > 58) fail(l.where, "page path must be 1..58 characters");
             if (!o.pages.insert(pg.path).second) fail(l.where, "page " + pg.path + " defined twice");
-            pg.cv = new Canvas();
+            static Canvas canvas;
+            canvas.reset();
+            pg.cv = &canvas;
             pg.y = 16;
             continue;
         }
