@@ -924,6 +924,20 @@ void diagram(Page& pg, const std::string& where, int height, const std::vector<L
                 cv.paint(hex("copper"));
                 text_run(&cv, x + 24, py + 6, parts[i], 16, 0, hex("#111111"));
             }
+        } else if (c == "pickup") {  // pickup X Y CH: capacitive HT clip round a lead at X,Y
+            const std::string ch = opt(3, "A");
+            const float x = ox + n(1), y = oy + n(2);
+            cv.begin();
+            rrect_outline_mask(cv, x - 22, y - 14, 44, 28, 8, 6);
+            cv.paint(hex("#303840"));
+            cv.begin();
+            rrect_mask(cv, x - 22, y + 12, 44, 8, 3);
+            cv.paint(hex(ch));
+            polyline(cv, {{x, y + 20}, {x, y + 44}}, 3, hex("#303840"));
+            cv.begin();
+            circle_mask(cv, x, y + 60, 15, 0, true);
+            cv.paint(hex(ch));
+            text_run(&cv, x - text_width(ch, 18, 1) / 2, y + 67, ch, 18, 1, hex("white"));
         } else if (c == "ground") {  // ground X Y
             const float x = ox + n(1), y = oy + n(2);
             cv.begin();
