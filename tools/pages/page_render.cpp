@@ -717,7 +717,8 @@ void scope(Page& pg, const std::string& /*where*/, int height, const std::vector
         if (e[0] == "label") {  // label XDIV YDIV "text" [colour]
             if (e.size() < 5) fail(w, "label X Y \"text\"");
             const std::string col = e.size() > 5 ? e[4] : "black";
-            const float tx = X(num(w, e[1])), ty = Ydiv(num(w, e[2]));
+            const float tx = X(num(w, e[1]));
+            const float ty = std::clamp(Ydiv(num(w, e[2])), gy0 + 19, gy1 - 5);
             const float tw = text_width(e[3], 16, 1);
             cv.begin();
             rrect_mask(cv, tx - 3, ty - 15, tw + 6, 20, 3);
