@@ -75,7 +75,7 @@ protected:
         script_.set_enabled(false);
     }
     void next_step() {
-        seen_.push_back(host_pixel(10, 10));
+        seen_.push_back(host_pixel(sample_x_, 10));
         Step s{775, 25};  // exit
         if (next_ < steps_.size())
             s = steps_[next_++];
@@ -94,6 +94,7 @@ protected:
     std::size_t next_ = 0;
     std::vector<unsigned> seen_;
     int extra_exits_ = 0;
+    int sample_x_ = 10;
 };
 
 const Step kLink{50, 10}, kBack{775, 77}, kExit{775, 25};
@@ -180,6 +181,39 @@ TEST_F(HelpTest, DamagedOrMissingFirstPageEndsAtOnce) {
     EXPECT_TRUE(seen_.empty());
     run("T/NOWHERE.OBM", {});
     EXPECT_TRUE(seen_.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HelpTest, ViewerScrollsAndReportsItsButtons) {
+    // Row r of the picture has colour r, so the top screen row shows which
+    // picture row is first.
+    std::vector<u16> px(4 * 1000);
+    for (int r = 0; r < 1000; ++r)
+        for (int x = 0; x < 4; ++x) px[r * 4 + x] = static_cast<u16>(r);
+    put("HelpEnUs/T/TALL.OBM", make_obm(4, 1000, px, {}));
+    steps_ = {{775, 454}, {775, 454}, {775, 129}, {775, 77}};  // down, down, up, back
+    next_ = 0;
+    sample_x_ = 0;
+    // Drawing a full screen of rows takes longer than a tick; a tap while
+    // rows are drawn is dropped (only scroll taps count then).
+    script_.set_interval(2000);
+    seen_.clear();
+    script_.set_enabled(true);
+    ObmLink link;
+    link.kind = 7;
+    u8 action = 0;
+    EXPECT_EQ(bc_obm_view("KEORBA/HELP/HelpEnUs/T/TALL.OBM", &link, &action), 0);
+    script_.set_enabled(false);
+    EXPECT_EQ(action, HELP_ACTION_BACK);
+    EXPECT_EQ(link.kind, 0);
+    ASSERT_EQ(seen_.size(), 4u);
+    EXPECT_EQ(seen_[0], host(10));
+    EXPECT_EQ(seen_[1], host(159 + 10));
+    EXPECT_EQ(seen_[2], host(318 + 10));
+    EXPECT_EQ(seen_[3], host(159 + 10));
 }
 
 }  // namespace
