@@ -1,0 +1,201 @@
+// The help run and its page history (KEORBA/SYSTEM/TEMP/HELPHIST.TMP, a
+// stack of 80-byte records, the last one on top).
+#include "gui/bc_help.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "board/bc_settings.h"
+#include "board/vcl_main.h"
+
+namespace {
+
+std::string temp_file(const char* name) {
+    return bc_base_path + "/KEORBA/SYSTEM/TEMP/" + name;
+}
+
+long file_size(std::FILE* f) {
+    if (std::fseek(f, 0, SEEK_END) != 0) return 0;
+    const long n = std::ftell(f);
+    return n < 0 ? 0 : n;
+}
+
+// The interface language: every language change is stored in the settings
+// at once, so the settings hold the language in use.
+u16 current_language() { return cfg_settings.language; }
+
+bool page_in_folder(const char* folder, const char* page_path, char* resolved) {
+    char rel[80];
+    const int n = std::snprintf(rel, sizeof rel, "KEORBA/HELP/%s/%s", folder, page_path);
+    if (n < 0 || static_cast<std::size_t>(n) >= sizeof rel) return false;
+    char host[1024];
+    if (obm_map_path(rel, host, sizeof host) != 0) return false;
+    struct stat st;
+    if (::stat(host, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (resolved) std::memcpy(resolved, rel, sizeof rel);
+    return true;
+}
+
+// Finds the page in the language's folder, else in the English one.
+bool find_page(const char* page_path, char* resolved) {
+    if (!page_path || std::strlen(page_path) > HELP_PAGE_PATH_MAX || !*page_path) return false;
+    return page_in_folder(bc_help_language_folder(current_language()), page_path, resolved) ||
+           page_in_folder("HelpEnUs", page_path, resolved);
+}
+
+}  // namespace
+
+const char* bc_help_language_folder(u16 language) {
+    switch (language) {
+        case 1026: return "HelpBg";
+        case 1029: return "HelpCz";
+        case 1030: return "HelpDk";
+        case 1031: return "HelpDe";
+        case 1036: return "HelpFr";
+        case 1038: return "HelpHu";
+        case 1045: return "HelpPl";
+        case 1049: return "HelpRu";
+        case 1051: return "HelpSk";
+        case 2070: return "HelpPt";
+        case 2077: return "HelpFl";
+        case 3082: return "HelpEsSP";
+        default: return "HelpEnUs";
+    }
+}
+
+u16 bc_help_history_clear() {
+    if (std::FILE* f = std::fopen(temp_file("HELPHIST.TMP").c_str(), "wb")) std::fclose(f);
+    return 0;
+}
+
+u16 bc_help_history_push(const char* page_path) {
+    HelpHistoryEntry e;
+    std::memset(&e, 0, sizeof e);
+    if (page_path) std::strncpy(e.path, page_path, sizeof e.path - 1);
+    std::FILE* f = std::fopen(temp_file("HELPHIST.TMP").c_str(), "ab");
+    if (!f) return 0;
+    std::fwrite(&e, 1, sizeof e, f);
+    std::fclose(f);
+    return 0;
+}
+
+u16 bc_help_history_peek(HelpHistoryEntry* out) {
+    std::FILE* f = std::fopen(temp_file("HELPHIST.TMP").c_str(), "rb");
+    if (!f) return ERR_HELP_HISTORY_EMPTY;
+    const long size = file_size(f);
+    if (size < static_cast<long>(sizeof *out) ||
+        std::fseek(f, size - static_cast<long>(sizeof *out), SEEK_SET) != 0 ||
+        std::fread(out, 1, sizeof *out, f) != sizeof *out) {
+        std::fclose(f);
+        return ERR_HELP_HISTORY_EMPTY;
+    }
+    std::fclose(f);
+    // A damaged record must still end in a NUL.
+    out->path[sizeof out->path - 1] = '\0';
+    return 0;
+}
+
+u16 bc_help_history_pop() {
+    const std::string hist = temp_file("HELPHIST.TMP"), trunc = temp_file("TRUNC.TMP");
+    std::FILE* in = std::fopen(hist.c_str(), "rb");
+    if (!in) return 0;
+    const long size = file_size(in);
+    if (size < 80) {
+        std::fclose(in);
+        return 0;
+    }
+    std::FILE* out = std::fopen(trunc.c_str(), "wb");
+    if (!out) {
+        std::fclose(in);
+        return 0;
+    }
+    std::fseek(in, 0, SEEK_SET);
+    const long n = size / 80;
+    u8 rec[80];
+    bool ok = true;
+    for (long i = 0; i + 1 < n && ok; ++i)
+        ok = std::fread(rec, 1, sizeof rec, in) == sizeof rec &&
+             std::fwrite(rec, 1, sizeof rec, out) == sizeof rec;
+    std::fclose(in);
+    ok = (std::fclose(out) == 0) && ok;
+    // The history stays as it was unless the shortened copy is complete.
+    if (!ok) {
+        std::remove(trunc.c_str());
+        return 0;
+    }
+    std::remove(hist.c_str());
+    std::rename(trunc.c_str(), hist.c_str());
+    return 0;
+}
+
+u16 bc_help_resolve_page(const char* page_path, char* resolved) {
+    resolved[0] = '\0';
+    if (find_page(page_path, resolved)) return 0;
+    resolved[0] = '\0';
+    bc_help_report_missing_page();
+    return ERR_FILE_NOT_FOUND;
+}
+
+u16 bc_help_page_exists(const char* page_path) {
+    return find_page(page_path, nullptr) ? 0 : ERR_FILE_NOT_FOUND;
+}
+
+void bc_help_report_missing_page() {}
+
+u16 bc_help_show(const char* page_path) {
+    char current[80] = {};
+    char resolved[80] = {};
+    if (page_path) std::strncpy(current, page_path, sizeof current - 1);
+    bc_help_history_clear();
+    u8 action = 0;
+    do {
+        ObmLink link;
+        std::memset(&link, 0, sizeof link);
+        bc_help_resolve_page(current, resolved);
+        const u16 err = bc_obm_view(resolved, &link, &action);
+        if (err) {
+            // Missing or damaged: show the page before it again.
+            HelpHistoryEntry top;
+            const u16 e = bc_help_history_peek(&top);
+            if (e == ERR_HELP_HISTORY_EMPTY) {
+                action = HELP_ACTION_EXIT;
+            } else if (e != 0) {
+                return 0;
+            } else {
+                std::memcpy(current, top.path, sizeof current);
+                bc_help_history_pop();
+                action = 0;
+            }
+            continue;
+        }
+        bc_help_history_push(current);
+        if (action == HELP_ACTION_BACK) {
+            bc_help_history_pop();
+            HelpHistoryEntry top;
+            if (bc_help_history_peek(&top) == ERR_HELP_HISTORY_EMPTY) {
+                action = HELP_ACTION_EXIT;
+            } else {
+                std::memcpy(current, top.path, sizeof current);
+                bc_help_history_pop();
+            }
+        } else if (link.kind != 0) {
+            std::memcpy(current, link.target, sizeof current);
+            current[sizeof current - 1] = '\0';
+        }
+    } while (action != HELP_ACTION_EXIT);
+    return 0;
+}
+
+u16 help_history_reset() { return bc_help_history_clear(); }
+u16 help_history_push(const char* page_path) { return bc_help_history_push(page_path); }
+u16 help_history_drop_last() { return bc_help_history_pop(); }
+u16 help_history_last(HelpHistoryEntry* out) { return bc_help_history_peek(out); }
+u16 help_resolve_page(const char* page_path, char* resolved) {
+    return bc_help_resolve_page(page_path, resolved);
+}
+u16 help_page_exists(const char* page_path) { return bc_help_page_exists(page_path); }
+u16 help_show_page(const char* page_path) { return bc_help_show(page_path); }
+u16 help_show_user_manual() { return help_show_page("USERMAN/UM_MAIN.OBM"); }

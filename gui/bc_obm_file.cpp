@@ -1,0 +1,470 @@
+// The picture viewer: one OBM page full screen, a 50-pixel button column on
+// the right (exit, back, up, down, scroll bar); it ends on a link, exit or
+// back and tells its caller which.
+#include "gui/bc_obm_file.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "board/bc_display.h"
+#include "board/bc_touch.h"
+#include "board/vcl_main.h"
+
+namespace {
+
+std::FILE* g_stream = nullptr;
+
+// ------------------------------------------------------------ drawing
+// The button column is drawn straight through the display driver; these
+// follow the toolkit's primitives (inclusive rectangles, lines with both
+// end points).
+
+u32 dev(u32 rgb) { return bc_lcd_driver.color_from_rgb(0, rgb); }
+
+void fill(const Rect& r, u32 rgb) {
+    Rect c = r;
+    if (c.left < 0) c.left = 0;
+    if (c.top < 0) c.top = 0;
+    if (c.right > 799) c.right = 799;
+    if (c.bottom > 479) c.bottom = 479;
+    if (c.right < c.left || c.bottom < c.top) return;
+    bc_lcd_driver.fill_rect(0, &c, dev(rgb));
+}
+
+void line(s32 x0, s32 y0, s32 x1, s32 y1, u32 rgb) {
+    bc_lcd_draw_line(static_cast<s16>(x0), static_cast<s16>(y0), static_cast<s16>(x1),
+                     static_cast<s16>(y1), dev(rgb));
+    bc_lcd_driver.set_pixel(0, x1, y1, dev(rgb));
+}
+
+void outline(const Rect& r, u32 rgb) {
+    bc_lcd_driver.hline(0, r.left, r.right, r.top, dev(rgb));
+    bc_lcd_driver.hline(0, r.left, r.right, r.bottom, dev(rgb));
+    bc_lcd_driver.vline(0, r.left, r.top, r.bottom, dev(rgb));
+    bc_lcd_driver.vline(0, r.right, r.top, r.bottom, dev(rgb));
+}
+
+void plot_clipped(s32 x, s32 y, const Rect& clip, u32 rgb) {
+    if (x < clip.left || x > clip.right || y < clip.top || y > clip.bottom) return;
+    bc_lcd_driver.set_pixel(0, x, y, dev(rgb));
+}
+
+// Midpoint circle outline, only the pixels inside clip.
+void circle_clipped(s32 a, s32 b, s32 r, const Rect& clip, u32 rgb) {
+    s32 d = 3 - 2 * r;
+    s32 i = 0;
+    while (r >= i) {
+        const s32 pts[8][2] = {{a + i, b + r}, {a + i, b - r}, {a - i, b + r}, {a - i, b - r},
+                               {a + r, b + i}, {a + r, b - i}, {a - r, b + i}, {a - r, b - i}};
+        for (auto& p : pts) plot_clipped(p[0], p[1], clip, rgb);
+        if (d < 0) {
+            d += 4 * i + 6;
+        } else {
+            d += 4 * (i - r) + 10;
+            --r;
+        }
+        ++i;
+    }
+}
+
+// Solid triangle by scanlines (the back icon's arrow head).
+void fill_triangle(const s32 p[3][2], u32 rgb) {
+    s32 ymin = p[0][1], ymax = p[0][1];
+    for (int k = 1; k < 3; ++k) {
+        if (p[k][1] < ymin) ymin = p[k][1];
+        if (p[k][1] > ymax) ymax = p[k][1];
+    }
+    for (s32 y = ymin; y <= ymax; ++y) {
+        s32 lo = 100000, hi = -100000;
+        for (int k = 0; k < 3; ++k) {
+            const s32* a = p[k];
+            const s32* b = p[(k + 1) % 3];
+            if ((y < a[1] && y < b[1]) || (y > a[1] && y > b[1])) continue;
+            if (a[1] == b[1]) {
+                lo = std::min(lo, std::min(a[0], b[0]));
+                hi = std::max(hi, std::max(a[0], b[0]));
+                continue;
+            }
+            const s32 x = a[0] + (b[0] - a[0]) * (y - a[1]) / (b[1] - a[1]);
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+        if (lo <= hi) bc_lcd_driver.hline(0, lo, hi, y, dev(rgb));
+    }
+}
+
+void triangle_outline(const s32 p[3][2], u32 rgb) {
+    for (int k = 0; k < 3; ++k) line(p[k][0], p[k][1], p[(k + 1) % 3][0], p[(k + 1) % 3][1], rgb);
+}
+
+// Columns from left (c1) towards right (c2); the last column is left out.
+void gradient_columns(const Rect& r, u32 c1, u32 c2) {
+    const s32 steps = r.right > r.left ? r.right - r.left : r.left - r.right;
+    for (s32 k = 0; r.left + k < r.right; ++k) {
+        u32 rgb = 0;
+        for (int sh = 0; sh <= 16; sh += 8) {
+            const s32 a = (c1 >> sh) & 0xFF, b = (c2 >> sh) & 0xFF;
+            rgb |= static_cast<u32>(a + (b - a) * k / steps) << sh;
+        }
+        bc_lcd_driver.vline(0, r.left + k, r.top, r.bottom, dev(rgb));
+    }
+}
+
+bool rect_holds(const Rect& r, u16 x, u16 y) {
+    return r.left <= x && x <= r.right && r.top <= y && y <= r.bottom;
+}
+
+// ------------------------------------------------------------ file
+const ObmBlockEntry* find_block(const ObmHeader& h, u32 type) {
+    for (const ObmBlockEntry& e : h.blocks)
+        if (e.type == type && e.offset != 0) return &e;
+    return nullptr;
+}
+
+bool regular_file(const char* path) {
+    struct stat st;
+    return ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool read_exact(void* dst, std::size_t n) {
+    return g_stream && std::fread(dst, 1, n, g_stream) == n;
+}
+
+bool seek_to(u64 pos) {
+    return g_stream && std::fseek(g_stream, static_cast<long>(pos), SEEK_SET) == 0;
+}
+
+// Polls the touch queue until it is empty or a tap is recognised.
+bool poll_for_tap(ObmTap* tap) {
+    TouchEvent e;
+    while (touch_poll(&e)) {
+        obm_gesture_feed(&e);
+        if (obm_gesture_tap(tap)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+u32 obm_header_sum(const ObmHeader* h) {
+    const u8* p = reinterpret_cast<const u8*>(h);
+    u32 s = 0;
+    for (u32 i = 0; i < OBM_HEADER_SUMMED; ++i) s += p[i];
+    return s;
+}
+
+u16 obm_map_path(const char* card_path, char* out, std::size_t out_size) {
+    if (!card_path) return ERR_FILE_NOT_FOUND;
+    const std::size_t len = strnlen(card_path, 80);
+    if (len == 0 || len > 79) return ERR_FILE_NOT_FOUND;
+    const char* rel = card_path;
+    if (std::strncmp(rel, "0:/", 3) == 0) rel += 3;
+    if (*rel == '\0' || *rel == '/' || std::strchr(rel, '\\')) return ERR_FILE_NOT_FOUND;
+    // No ".." component: the path must stay on the card.
+    for (const char* s = rel; *s;) {
+        const char* e = std::strchr(s, '/');
+        const std::size_t n = e ? static_cast<std::size_t>(e - s) : std::strlen(s);
+        if (n == 2 && s[0] == '.' && s[1] == '.') return ERR_FILE_NOT_FOUND;
+        s += n;
+        if (*s == '/') ++s;
+    }
+    const int w = std::snprintf(out, out_size, "%s/%s", bc_base_path.c_str(), rel);
+    if (w < 0 || static_cast<std::size_t>(w) >= out_size) return ERR_FILE_NOT_FOUND;
+    return 0;
+}
+
+bool obm_link_target_ok(const char* target, std::size_t field_size) {
+    const std::size_t len = strnlen(target, field_size);
+    if (len == 0 || len == field_size) return false;  // empty or not terminated
+    if (target[0] == '/' || std::strchr(target, '\\') || std::strchr(target, ':')) return false;
+    for (const char* s = target; *s;) {
+        const char* e = std::strchr(s, '/');
+        const std::size_t n = e ? static_cast<std::size_t>(e - s) : std::strlen(s);
+        if (n == 0) return false;
+        if (n <= 2 && s[0] == '.' && (n == 1 || s[1] == '.')) return false;
+        s += n;
+        if (*s == '/') ++s;
+    }
+    return target[len - 1] != '/';
+}
+
+u16 bc_obm_open(ObmViewer* v) {
+    char path[1024];
+    if (obm_map_path(v->page_path, path, sizeof path) != 0 || !regular_file(path))
+        return ERR_FILE_NOT_FOUND;
+    bc_obm_close();
+    g_stream = std::fopen(path, "rb");
+    if (!g_stream) return ERR_FILE_NOT_FOUND;
+    // A header cut short cannot carry a valid checksum.
+    std::memset(&v->header, 0, sizeof v->header);
+    if (!read_exact(&v->header, sizeof v->header) ||
+        obm_header_sum(&v->header) != v->header.checksum)
+        return ERR_HEADER_CHECKSUM;
+    if (v->header.width > OBM_MAX_WIDTH) return ERR_PICTURE_TOO_WIDE;
+    // Only 16-bit rows display correctly, and a picture without rows has
+    // nothing to scroll over: both are outside the format.
+    if (v->header.bits_per_pixel != 16 || v->header.height == 0) return ERR_HEADER_CHECKSUM;
+    v->bytes_per_pixel = static_cast<u8>(v->header.bits_per_pixel >> 3);
+    return 0;
+}
+
+u16 bc_obm_close() {
+    if (g_stream) std::fclose(g_stream);
+    g_stream = nullptr;
+    return 0;
+}
+
+u16 bc_obm_load_page(ObmViewer* v, const char* page_path) {
+    std::memset(v->page_path, 0, sizeof v->page_path);
+    if (page_path) std::strncpy(v->page_path, page_path, sizeof v->page_path - 1);
+    const u16 err = bc_obm_open(v);
+    if (err) return err;
+    v->first_row = 0;
+    v->width = v->header.width;
+    const u16 screen_rows = static_cast<u16>(v->screen.bottom - v->screen.top);
+    v->visible_rows = v->header.height < screen_rows ? v->header.height : screen_rows;
+    v->pic_left = v->screen.left;
+    v->pic_top = v->screen.top;
+    v->pic_right = static_cast<s16>(v->pic_left + v->width);
+    v->pic_bottom = v->header.height < screen_rows
+                        ? static_cast<s16>(v->pic_top + v->header.height)
+                        : v->screen.bottom;
+    const s16 L = static_cast<s16>(v->screen.right - 48);
+    const s16 R = v->screen.right;
+    v->column = {static_cast<s16>(L - 2), v->screen.top, R, v->screen.bottom};
+    v->exit_btn = {L, v->screen.top, R, static_cast<s16>(v->screen.top + 50)};
+    v->back_btn = {L, static_cast<s16>(v->exit_btn.bottom + 2), R,
+                   static_cast<s16>(v->exit_btn.bottom + 52)};
+    v->up_btn = {L, static_cast<s16>(v->back_btn.bottom + 2), R,
+                 static_cast<s16>(v->back_btn.bottom + 52)};
+    v->down_btn = {L, static_cast<s16>(v->screen.bottom - 50), R, v->screen.bottom};
+    v->track = {L, static_cast<s16>(v->up_btn.bottom + 2), R,
+                static_cast<s16>(v->down_btn.top - 2)};
+    v->thumb_range = {static_cast<s16>(v->track.left + 2), static_cast<s16>(v->track.top + 2),
+                      static_cast<s16>(v->track.right - 2),
+                      static_cast<s16>(v->track.bottom - 2)};
+    const u32 m = static_cast<u32>(v->thumb_range.bottom - v->thumb_range.top);
+    v->thumb_length = v->header.height > v->visible_rows
+                          ? m * v->visible_rows / v->header.height
+                          : m;
+    v->thumb_scale = static_cast<f32>(m) / static_cast<f32>(v->header.height);
+    v->hit.kind = 0;
+    return 0;
+}
+
+void bc_obm_draw_scrollbar(ObmViewer* v) {
+    fill(v->track, COLOUR_WHITE);
+    outline(v->track, COLOUR_WHITE);
+    const Rect& g = v->thumb_range;
+    s32 p = static_cast<s32>(static_cast<f32>(v->first_row) * v->thumb_scale);
+    if (g.top + p + static_cast<s32>(v->thumb_length) > g.bottom)
+        p = g.bottom - static_cast<s32>(v->thumb_length) - g.top;
+    v->thumb = {g.left, static_cast<s16>(g.top + p), g.right,
+                static_cast<s16>(g.top + p + static_cast<s32>(v->thumb_length))};
+    gradient_columns(v->thumb, 0xFFFFFF, 0xC0C0C0);
+    outline(v->thumb, COLOUR_GREY);
+    if (v->thumb_length > 20) {
+        const s32 m = v->thumb.top + static_cast<s32>(v->thumb_length / 2);
+        const Rect bars[2] = {
+            {static_cast<s16>(v->thumb.left + 4), static_cast<s16>(m - 6),
+             static_cast<s16>(v->thumb.right - 4), static_cast<s16>(m - 2)},
+            {static_cast<s16>(v->thumb.left + 4), static_cast<s16>(m + 2),
+             static_cast<s16>(v->thumb.right - 4), static_cast<s16>(m + 6)}};
+        for (const Rect& b : bars) {
+            fill(b, COLOUR_GREY_LIGHT);
+            outline(b, COLOUR_GREY);
+        }
+    }
+}
+
+u16 bc_obm_draw_page(ObmViewer* v) {
+    fill(v->column, COLOUR_GREY);
+    const Rect* buttons[4] = {&v->exit_btn, &v->back_btn, &v->up_btn, &v->down_btn};
+    for (const Rect* b : buttons) outline(*b, COLOUR_WHITE);
+    {
+        const Rect& b = v->exit_btn;
+        const s32 w = b.right - b.left, h = b.bottom - b.top;
+        line(b.left + w / 4, b.top + h / 4, b.left + 3 * w / 4, b.top + 3 * h / 4, COLOUR_WHITE);
+        line(b.left + w / 4, b.top + 3 * h / 4, b.left + 3 * w / 4, b.top + h / 4, COLOUR_WHITE);
+    }
+    {
+        const Rect& b = v->back_btn;
+        const s32 w = b.right - b.left, h = b.bottom - b.top;
+        const s32 c = b.top + h / 2, d = h / 4, a = b.left + w / 5, e = b.left + 3 * w / 5;
+        line(a, c + d, e, c + d, COLOUR_WHITE);
+        line(a, c - d, e, c - d, COLOUR_WHITE);
+        const Rect clip = {static_cast<s16>(e), static_cast<s16>(c - d), static_cast<s16>(e + d),
+                           static_cast<s16>(c + d)};
+        circle_clipped(e, c, d, clip, COLOUR_WHITE);
+        const s32 head[3][2] = {{a, c - d}, {a + 8, c - d + 3}, {a + 8, c - d - 3}};
+        fill_triangle(head, COLOUR_WHITE);
+    }
+    {
+        const Rect& b = v->up_btn;
+        const s32 w = b.right - b.left, h = b.bottom - b.top;
+        const s32 t[3][2] = {{b.left + w / 4, b.top + 3 * h / 4},
+                             {b.left + w / 2, b.top + h / 4},
+                             {b.left + 3 * w / 4, b.top + 3 * h / 4}};
+        triangle_outline(t, COLOUR_WHITE);
+    }
+    {
+        const Rect& b = v->down_btn;
+        const s32 w = b.right - b.left, h = b.bottom - b.top;
+        const s32 t[3][2] = {{b.left + w / 4, b.top + h / 4},
+                             {b.left + w / 2, b.top + 3 * h / 4},
+                             {b.left + 3 * w / 4, b.top + h / 4}};
+        triangle_outline(t, COLOUR_WHITE);
+    }
+    bc_obm_draw_scrollbar(v);
+    return bc_obm_draw_rows(v);
+}
+
+void bc_obm_scroll_up(ObmViewer* v, u16 rows) {
+    v->first_row = rows < v->first_row ? v->first_row - rows : 0;
+}
+
+void bc_obm_scroll_down(ObmViewer* v, u16 rows) {
+    const u32 h = v->header.height;
+    if (v->first_row + rows + v->visible_rows < h)
+        v->first_row += rows;
+    else
+        v->first_row = h - v->visible_rows;
+}
+
+u16 bc_obm_draw_rows(ObmViewer* v) {
+    touch_flush();
+    obm_gesture_reset();
+    const u16 step = static_cast<u16>(v->visible_rows / 3);
+    static u8 row[OBM_MAX_WIDTH * 2];
+    static u32 colours[OBM_MAX_WIDTH];
+    for (;;) {
+        fill({v->pic_left, v->pic_top, v->column.left, v->screen.bottom}, COLOUR_WHITE);
+        const ObmBlockEntry* px = find_block(v->header, OBM_BLOCK_PIXELS);
+        if (!px) return ERR_BLOCK_MISSING;
+        const u32 row_bytes = static_cast<u32>(v->width) * v->bytes_per_pixel;
+        bool scrolled = false;
+        if (v->width > 0 &&
+            seek_to(static_cast<u64>(px->offset) + static_cast<u64>(row_bytes) * v->first_row)) {
+            for (u32 k = 0, j = v->first_row; k < v->visible_rows && j < v->header.height;
+                 ++k, ++j) {
+                // A file that ends early ends the picture: nothing stale is drawn.
+                if (!read_exact(row, row_bytes)) break;
+                bool white = true;
+                for (u32 i = 0; i < v->width; ++i) {
+                    const u16 p = static_cast<u16>(row[2 * i] | (row[2 * i + 1] << 8));
+                    if (p != 0xFFFF) white = false;
+                    colours[v->width - 1 - i] = bc_lcd_rgb565_to_color(p);
+                }
+                if (!white)
+                    bc_lcd_pixel_run32(0, static_cast<u16>(v->pic_left),
+                                       static_cast<u16>(v->pic_top + static_cast<s32>(k)),
+                                       v->width - 1u, colours);
+                ObmTap tap;
+                if (poll_for_tap(&tap)) {
+                    const u32 before = v->first_row;
+                    if (rect_holds(v->up_btn, tap.x, tap.y))
+                        bc_obm_scroll_up(v, step);
+                    else if (rect_holds(v->down_btn, tap.x, tap.y))
+                        bc_obm_scroll_down(v, step);
+                    obm_gesture_clear_tap();
+                    if (v->first_row != before) {
+                        scrolled = true;
+                        break;
+                    }
+                }
+            }
+        }
+        if (!scrolled) return 0;
+        bc_obm_draw_scrollbar(v);
+    }
+}
+
+u16 bc_obm_link_hit(ObmViewer* v, const ObmTap* tap) {
+    if (!tap || !tap->tap) return 0;
+    v->hit.kind = 0;
+    const ObmBlockEntry* lb = find_block(v->header, OBM_BLOCK_LINKS);
+    if (v->header.link_count == 0 || !lb || !seek_to(lb->offset)) return 0;
+    for (u32 n = 0; n < v->header.link_count; ++n) {
+        ObmLink l;
+        if (!read_exact(&l, sizeof l)) return 0;  // a table cut short ends the search
+        if (!(l.y0 >= v->first_row || l.y1 >= v->first_row)) continue;
+        const u32 top = l.y0 < v->first_row ? 0 : l.y0 - v->first_row;
+        const u32 bottom = l.y1 < v->first_row ? 0 : l.y1 - v->first_row;
+        const Rect r = {static_cast<s16>(static_cast<u16>(v->pic_left + l.x0)),
+                        static_cast<s16>(static_cast<u16>(v->pic_top + top)),
+                        static_cast<s16>(static_cast<u16>(v->pic_left + l.x1)),
+                        static_cast<s16>(static_cast<u16>(v->pic_top + bottom))};
+        if (!rect_holds(r, tap->x, tap->y)) continue;
+        // A link that could lead off the help folder is no link at all.
+        if (l.kind != 0 && !obm_link_target_ok(l.target, sizeof l.target)) continue;
+        v->hit = l;
+        return 0;
+    }
+    return 0;
+}
+
+u16 bc_obm_on_button(ObmViewer* v, const ObmTap* tap, u8* action) {
+    if (!tap || !tap->tap) return 0;
+    const u16 step = static_cast<u16>(v->visible_rows / 3);
+    const u32 before = v->first_row;
+    if (rect_holds(v->up_btn, tap->x, tap->y)) {
+        bc_obm_scroll_up(v, step);
+    } else if (rect_holds(v->down_btn, tap->x, tap->y)) {
+        bc_obm_scroll_down(v, step);
+    } else if (rect_holds(v->exit_btn, tap->x, tap->y)) {
+        *action = HELP_ACTION_EXIT;
+        return 0;
+    } else if (rect_holds(v->back_btn, tap->x, tap->y)) {
+        *action = HELP_ACTION_BACK;
+        return 0;
+    }
+    if (v->first_row != before) {
+        bc_obm_draw_scrollbar(v);
+        return bc_obm_draw_rows(v);
+    }
+    return 0;
+}
+
+u16 bc_obm_view(const char* page_path, ObmLink* out_link, u8* action) {
+    touch_flush();
+    obm_gesture_reset();
+    ObmViewer v;
+    std::memset(&v, 0, sizeof v);
+    v.screen = {0, 0, 799, 479};
+    *action = 0;
+    u16 err = bc_obm_load_page(&v, page_path);
+    if (!err) err = bc_obm_draw_page(&v);
+    if (err) {
+        bc_obm_close();
+        return err;
+    }
+    for (;;) {
+        TouchEvent e;
+        if (!touch_poll(&e)) continue;
+        obm_gesture_feed(&e);
+        ObmTap tap;
+        if (!obm_gesture_tap(&tap)) continue;
+        out_link->kind = 0;
+        bc_obm_link_hit(&v, &tap);
+        if (v.hit.kind != 0) {
+            *out_link = v.hit;
+            *action = 0;
+            break;
+        }
+        err = bc_obm_on_button(&v, &tap, action);
+        if (err) {
+            bc_obm_close();
+            return err;
+        }
+        if (*action == HELP_ACTION_EXIT || *action == HELP_ACTION_BACK) {
+            out_link->kind = 0;
+            break;
+        }
+        obm_gesture_clear_tap();
+    }
+    bc_obm_close();
+    return 0;
+}

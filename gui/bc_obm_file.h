@@ -1,0 +1,106 @@
+// Picture files (OBM) and the full-screen picture viewer: help pages, the
+// user manual and the test library's guide pictures.
+#pragma once
+
+#include <cstddef>
+
+#include "board/types.h"
+
+constexpr u8 HELP_ACTION_EXIT = 16;
+constexpr u8 HELP_ACTION_BACK = 17;
+
+constexpr u32 OBM_BLOCK_PIXELS = 1;
+constexpr u32 OBM_BLOCK_LINKS = 2;
+constexpr u16 OBM_MAX_WIDTH = 800;
+constexpr u32 OBM_HEADER_SUMMED = 418;
+
+#pragma pack(push, 1)
+// One entry of the header's block directory; unused entries are zero.
+struct ObmBlockEntry {
+    u32 type;    // OBM_BLOCK_PIXELS or OBM_BLOCK_LINKS
+    u32 offset;  // from the start of the file
+    u32 size;    // written, not read
+};
+static_assert(sizeof(ObmBlockEntry) == 12);
+
+struct ObmHeader {
+    u8 tag[22];            // free; counted in the checksum
+    u16 bits_per_pixel;    // 16
+    u16 height;            // pixel rows
+    u16 width;             // pixels, at most 800
+    u8 reserved[4];        // free; counted in the checksum
+    ObmBlockEntry blocks[32];
+    u16 link_count;
+    u32 checksum;          // unsigned byte sum of bytes 0..417
+};
+static_assert(sizeof(ObmHeader) == 422);
+
+// A rectangular link area, both corners inclusive, in picture coordinates.
+struct ObmLink {
+    u16 x0;
+    u16 pad0;
+    u32 y0;
+    u16 x1;
+    u16 pad1;
+    u32 y1;
+    u16 kind;         // 0 = inactive area, else a link
+    u16 pad2;
+    char target[80];  // NUL-terminated card-relative page path
+};
+static_assert(sizeof(ObmLink) == 100);
+#pragma pack(pop)
+
+// Where a tap landed; filled from the shared gesture state by the viewer.
+struct ObmTap {
+    u8 tap;
+    u16 x;
+    u16 y;
+};
+
+// The viewer's record, on the stack of bc_obm_view.
+struct ObmViewer {
+    char page_path[80];
+    ObmHeader header;
+    u8 bytes_per_pixel;
+    Rect screen;
+    u16 width;
+    u16 visible_rows;
+    s16 pic_left, pic_top, pic_right, pic_bottom;
+    u32 first_row;
+    ObmLink hit;
+    Rect column, exit_btn, back_btn, up_btn, down_btn, track, thumb_range, thumb;
+    f32 thumb_scale;
+    u32 thumb_length;
+};
+
+u32 obm_header_sum(const ObmHeader* h);
+
+// Maps a card path ("0:/KEORBA/..." or "KEORBA/...") onto the base folder.
+// 0 with the desktop path in out, or ERR_FILE_NOT_FOUND for a path that
+// could leave the card or does not fit.
+u16 obm_map_path(const char* card_path, char* out, std::size_t out_size);
+
+u16 bc_obm_view(const char* page_path, ObmLink* out_link, u8* action);
+u16 bc_obm_load_page(ObmViewer* v, const char* page_path);
+u16 bc_obm_open(ObmViewer* v);
+u16 bc_obm_close();
+u16 bc_obm_draw_page(ObmViewer* v);
+void bc_obm_draw_scrollbar(ObmViewer* v);
+u16 bc_obm_draw_rows(ObmViewer* v);
+void bc_obm_scroll_up(ObmViewer* v, u16 rows);
+void bc_obm_scroll_down(ObmViewer* v, u16 rows);
+u16 bc_obm_link_hit(ObmViewer* v, const ObmTap* tap);
+u16 bc_obm_on_button(ObmViewer* v, const ObmTap* tap, u8* action);
+
+// A link target the viewer may follow: a NUL-terminated relative path of
+// folder and file names inside the help folder.
+bool obm_link_target_ok(const char* target, std::size_t field_size);
+
+// Tap recognition for the viewer. Until the shared gesture recogniser of the
+// touch unit is in the tree these follow the same rule themselves (a press
+// and more than two events within 9 pixels of it make a tap, reported at the
+// last event); the viewer reaches taps only through them.
+void obm_gesture_reset();
+void obm_gesture_feed(const void* touch_event);
+bool obm_gesture_tap(ObmTap* out);
+void obm_gesture_clear_tap();

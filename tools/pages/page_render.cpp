@@ -1,0 +1,1167 @@
+// Renders the help pages, guide pictures and user manual from their readable
+// sources (data/pages/*.page) into OBM picture files, and on request into
+// PNG previews for review.
+//
+//   page_render --out DIR [--png DIR] [--fonts DIR] FILE.page...
+//
+// The page format is described in data/pages/README.md.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/png.h"
+#include "tools/obm/obm_writer.h"
+
+namespace {
+
+constexpr int PAGE_W = 740;  // the viewer's button column starts at 749
+constexpr int MARGIN = 22;
+constexpr int CONTENT_W = PAGE_W - 2 * MARGIN;
+constexpr int MAX_H = 6000;
+
+struct Colour {
+    float r, g, b;
+};
+
+Colour hex(const std::string& s) {
+    static const std::map<std::string, std::string> named = {
+        {"A", "#0000FF"},      {"B", "#E00000"},      {"black", "#000000"},
+        {"white", "#FFFFFF"},  {"grey", "#808080"},   {"lightgrey", "#D8D8D8"},
+        {"orange", "#FF8000"}, {"green", "#138A36"},  {"yellow", "#FFE680"},
+        {"red", "#D00000"},    {"blue", "#1E50C8"},   {"copper", "#B86B25"},
+        {"steel", "#9AA4AE"},  {"dark", "#303840"},   {"paleblue", "#E4EDFB"},
+        {"paleyellow", "#FFF6D5"}, {"palegreen", "#E3F4E6"}, {"palered", "#FCE4E4"},
+        {"palegrey", "#F0F1F3"}, {"brown", "#7A4A1E"}, {"purple", "#7030A0"},
+        {"gnd", "#202020"},
+    };
+    std::string v = s;
+    auto it = named.find(s);
+    if (it != named.end()) v = it->second;
+    if (v.size() != 7 || v[0] != '#') {
+        std::fprintf(stderr, "bad colour '%s'\n", s.c_str());
+        std::exit(1);
+    }
+    const unsigned n = static_cast<unsigned>(std::strtoul(v.c_str() + 1, nullptr, 16));
+    return {((n >> 16) & 0xFF) / 255.0f, ((n >> 8) & 0xFF) / 255.0f, (n & 0xFF) / 255.0f};
+}
+
+// ------------------------------------------------------------------ canvas
+struct Canvas {
+    int w = PAGE_W, h = MAX_H;
+    std::vector<float> px;    // rgb
+    std::vector<float> mask;  // coverage of the shape being drawn
+    int mx0 = 0, my0 = 0, mx1 = -1, my1 = -1;
+    int used = 0;  // rows that may hold paint since the last reset
+    Canvas() : px(static_cast<std::size_t>(w) * h * 3, 1.0f), mask(static_cast<std::size_t>(w) * h, 0) {}
+    // White again; the mask is always left clear by paint().
+    void reset() {
+        std::fill(px.begin(), px.begin() + static_cast<std::ptrdiff_t>(used) * w * 3, 1.0f);
+        used = 0;
+    }
+
+    void cover(int x, int y, float c) {
+        if (x < 0 || y < 0 || x >= w || y >= h || c <= 0) return;
+        float& m = mask[static_cast<std::size_t>(y) * w + x];
+        if (c > m) m = std::min(c, 1.0f);
+        mx0 = std::min(mx0, x);
+        my0 = std::min(my0, y);
+        mx1 = std::max(mx1, x);
+        my1 = std::max(my1, y);
+        used = std::max(used, y + 1);
+    }
+    void begin() {
+        mx0 = w;
+        my0 = h;
+        mx1 = -1;
+        my1 = -1;
+    }
+    void paint(Colour c, float alpha = 1.0f) {
+        for (int y = my0; y <= my1; ++y)
+            for (int x = mx0; x <= mx1; ++x) {
+                float& m = mask[static_cast<std::size_t>(y) * w + x];
+                if (m > 0) {
+                    float* p = &px[(static_cast<std::size_t>(y) * w + x) * 3];
+                    const float a = m * alpha;
+                    p[0] += (c.r - p[0]) * a;
+                    p[1] += (c.g - p[1]) * a;
+                    p[2] += (c.b - p[2]) * a;
+                    m = 0;
+                }
+            }
+        begin();
+    }
+    void blend(int x, int y, Colour c, float a) {
+        if (x < 0 || y < 0 || x >= w || y >= h || a <= 0) return;
+        used = std::max(used, y + 1);
+        float* p = &px[(static_cast<std::size_t>(y) * w + x) * 3];
+        a = std::min(a, 1.0f);
+        p[0] += (c.r - p[0]) * a;
+        p[1] += (c.g - p[1]) * a;
+        p[2] += (c.b - p[2]) * a;
+    }
+};
+
+// Shapes add coverage to the mask; paint() composes it in one colour.
+void seg_mask(Canvas& cv, float x0, float y0, float x1, float y1, float width) {
+    const float r = width / 2;
+    const int bx0 = static_cast<int>(std::floor(std::min(x0, x1) - r - 1));
+    const int bx1 = static_cast<int>(std::ceil(std::max(x0, x1) + r + 1));
+    const int by0 = static_cast<int>(std::floor(std::min(y0, y1) - r - 1));
+    const int by1 = static_cast<int>(std::ceil(std::max(y0, y1) + r + 1));
+    const float dx = x1 - x0, dy = y1 - y0;
+    const float len2 = dx * dx + dy * dy;
+    for (int y = by0; y <= by1; ++y)
+        for (int x = bx0; x <= bx1; ++x) {
+            const float px = x + 0.5f, py = y + 0.5f;
+            float t = len2 > 0 ? ((px - x0) * dx + (py - y0) * dy) / len2 : 0;
+            t = std::clamp(t, 0.0f, 1.0f);
+            const float ex = x0 + t * dx - px, ey = y0 + t * dy - py;
+            const float d = std::sqrt(ex * ex + ey * ey);
+            cv.cover(x, y, std::clamp(r + 0.5f - d, 0.0f, 1.0f));
+        }
+}
+
+// Even-odd polygon fill, 4 x 4 samples a pixel.
+void poly_mask(Canvas& cv, const std::vector<std::pair<float, float>>& pts) {
+    if (pts.size() < 3) return;
+    float ymin = 1e9f, ymax = -1e9f;
+    for (auto& p : pts) {
+        ymin = std::min(ymin, p.second);
+        ymax = std::max(ymax, p.second);
+    }
+    const int y0 = std::max(0, static_cast<int>(std::floor(ymin)));
+    const int y1 = std::min(cv.h - 1, static_cast<int>(std::ceil(ymax)));
+    std::vector<float> acc(static_cast<std::size_t>(cv.w), 0);
+    for (int y = y0; y <= y1; ++y) {
+        std::fill(acc.begin(), acc.end(), 0.0f);
+        int lo = cv.w, hi = -1;
+        for (int s = 0; s < 4; ++s) {
+            const float sy = y + (s + 0.5f) / 4;
+            std::vector<float> xs;
+            for (std::size_t i = 0; i < pts.size(); ++i) {
+                auto a = pts[i], b = pts[(i + 1) % pts.size()];
+                if ((a.second <= sy && b.second > sy) || (b.second <= sy && a.second > sy))
+                    xs.push_back(a.first + (sy - a.second) * (b.first - a.first) / (b.second - a.second));
+            }
+            std::sort(xs.begin(), xs.end());
+            for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
+                for (int sx = 0; sx < 4; ++sx) {
+                    const float off = (sx + 0.5f) / 4;
+                    const int xa = static_cast<int>(std::ceil(xs[i] - off));
+                    const int xb = static_cast<int>(std::floor(xs[i + 1] - off - 1e-4f));
+                    for (int x = std::max(0, xa); x <= std::min(cv.w - 1, xb); ++x) {
+                        acc[static_cast<std::size_t>(x)] += 1.0f / 16;
+                        lo = std::min(lo, x);
+                        hi = std::max(hi, x);
+                    }
+                }
+            }
+        }
+        for (int x = lo; x <= hi; ++x) cv.cover(x, y, acc[static_cast<std::size_t>(x)]);
+    }
+}
+
+// Signed distance from a pixel centre to a rounded rectangle (negative inside).
+float rrect_distance(float px, float py, float x, float y, float w, float h, float rad) {
+    const float qx = std::fabs(px - (x + w / 2)) - (w / 2 - rad);
+    const float qy = std::fabs(py - (y + h / 2)) - (h / 2 - rad);
+    const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - rad;
+}
+
+void rrect_mask(Canvas& cv, float x, float y, float w, float h, float rad) {
+    for (int py = static_cast<int>(y) - 1; py <= static_cast<int>(y + h) + 1; ++py)
+        for (int px = static_cast<int>(x) - 1; px <= static_cast<int>(x + w) + 1; ++px) {
+            const float d = rrect_distance(px + 0.5f, py + 0.5f, x, y, w, h, rad);
+            cv.cover(px, py, std::clamp(0.5f - d, 0.0f, 1.0f));
+        }
+}
+
+void rrect_outline_mask(Canvas& cv, float x, float y, float w, float h, float rad, float lw) {
+    for (int py = static_cast<int>(y) - 3; py <= static_cast<int>(y + h) + 3; ++py)
+        for (int px = static_cast<int>(x) - 3; px <= static_cast<int>(x + w) + 3; ++px) {
+            const float d = rrect_distance(px + 0.5f, py + 0.5f, x, y, w, h, rad);
+            cv.cover(px, py, std::clamp(lw / 2 + 0.5f - std::fabs(d), 0.0f, 1.0f));
+        }
+}
+
+void circle_mask(Canvas& cv, float cx, float cy, float r, float lw, bool filled) {
+    const int x0 = static_cast<int>(cx - r - lw - 2), x1 = static_cast<int>(cx + r + lw + 2);
+    const int y0 = static_cast<int>(cy - r - lw - 2), y1 = static_cast<int>(cy + r + lw + 2);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+            cv.cover(x, y, filled ? std::clamp(r + 0.5f - d, 0.0f, 1.0f)
+                                  : std::clamp(lw / 2 + 0.5f - std::fabs(d - r), 0.0f, 1.0f));
+        }
+}
+
+void line(Canvas& cv, float x0, float y0, float x1, float y1, float w, Colour c) {
+    seg_mask(cv, x0, y0, x1, y1, w);
+    cv.paint(c);
+}
+
+void polyline(Canvas& cv, const std::vector<std::pair<float, float>>& p, float w, Colour c,
+              float dash = 0) {
+    for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+        if (dash <= 0) {
+            seg_mask(cv, p[i].first, p[i].second, p[i + 1].first, p[i + 1].second, w);
+            continue;
+        }
+        const float dx = p[i + 1].first - p[i].first, dy = p[i + 1].second - p[i].second;
+        const float len = std::hypot(dx, dy);
+        for (float s = 0; s < len; s += 2 * dash) {
+            const float e = std::min(len, s + dash);
+            seg_mask(cv, p[i].first + dx * s / len, p[i].second + dy * s / len,
+                     p[i].first + dx * e / len, p[i].second + dy * e / len, w);
+        }
+    }
+    cv.paint(c);
+}
+
+void arrow(Canvas& cv, float x0, float y0, float x1, float y1, float w, Colour c, bool both = false) {
+    const float len = std::hypot(x1 - x0, y1 - y0);
+    if (len < 1) return;
+    const float ux = (x1 - x0) / len, uy = (y1 - y0) / len;
+    const float head = 8 + 2 * w;
+    auto tip = [&](float tx, float ty, float dx, float dy) {
+        poly_mask(cv, {{tx, ty},
+                       {tx - dx * head - dy * head * 0.45f, ty - dy * head + dx * head * 0.45f},
+                       {tx - dx * head + dy * head * 0.45f, ty - dy * head - dx * head * 0.45f}});
+    };
+    seg_mask(cv, both ? x0 + ux * head * 0.8f : x0, both ? y0 + uy * head * 0.8f : y0,
+             x1 - ux * head * 0.8f, y1 - uy * head * 0.8f, w);
+    tip(x1, y1, ux, uy);
+    if (both) tip(x0, y0, -ux, -uy);
+    cv.paint(c);
+}
+
+// ------------------------------------------------------------------ text
+struct Fonts {
+    FT_Library lib = nullptr;
+    FT_Face regular = nullptr, bold = nullptr, mono = nullptr;
+};
+Fonts g_fonts;
+
+std::vector<unsigned> utf8(const std::string& s) {
+    std::vector<unsigned> out;
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        unsigned cp = c;
+        int n = 0;
+        if (c >= 0xF0) { cp = c & 7; n = 3; }
+        else if (c >= 0xE0) { cp = c & 15; n = 2; }
+        else if (c >= 0xC0) { cp = c & 31; n = 1; }
+        ++i;
+        for (int k = 0; k < n && i < s.size(); ++k, ++i)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 63);
+        out.push_back(cp);
+    }
+    return out;
+}
+
+FT_Face face_for(int style) {
+    return style == 1 ? g_fonts.bold : style == 2 ? g_fonts.mono : g_fonts.regular;
+}
+
+// Width in pixels (26.6 advance rounded), optionally drawing at baseline y.
+float text_run(Canvas* cv, float x, float y, const std::string& s, int size, int style, Colour c) {
+    FT_Face f = face_for(style);
+    FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(size));
+    float pen = x;
+    FT_UInt prev = 0;
+    for (unsigned cp : utf8(s)) {
+        const FT_UInt gi = FT_Get_Char_Index(f, cp);
+        if (prev && gi && FT_HAS_KERNING(f)) {
+            FT_Vector k;
+            FT_Get_Kerning(f, prev, gi, FT_KERNING_DEFAULT, &k);
+            pen += k.x / 64.0f;
+        }
+        if (FT_Load_Glyph(f, gi, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) != 0) continue;
+        if (cv) {
+            FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL);
+            const FT_Bitmap& bm = f->glyph->bitmap;
+            const int gx = static_cast<int>(std::lround(pen)) + f->glyph->bitmap_left;
+            const int gy = static_cast<int>(std::lround(y)) - f->glyph->bitmap_top;
+            for (unsigned r = 0; r < bm.rows; ++r)
+                for (unsigned q = 0; q < bm.width; ++q)
+                    cv->blend(gx + static_cast<int>(q), gy + static_cast<int>(r), c,
+                              bm.buffer[r * bm.pitch + q] / 255.0f);
+        }
+        pen += f->glyph->advance.x / 64.0f;
+        prev = gi;
+    }
+    return pen - x;
+}
+
+float text_width(const std::string& s, int size, int style) {
+    return text_run(nullptr, 0, 0, s, size, style, {0, 0, 0});
+}
+
+// Words with their style; "**" toggles bold.
+struct Word {
+    std::string text;
+    int style;
+};
+
+std::vector<Word> split_words(const std::string& s, int base_style) {
+    std::vector<Word> out;
+    bool bold = base_style == 1;
+    std::string cur;
+    auto flush = [&] {
+        if (!cur.empty()) out.push_back({cur, bold ? 1 : base_style == 2 ? 2 : 0});
+        cur.clear();
+    };
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s.compare(i, 2, "**") == 0) {
+            // a style change inside a word keeps the pieces joined
+            if (!cur.empty()) {
+                out.push_back({cur, bold ? 1 : 0});
+                if (i + 2 < s.size() && s[i + 2] != ' ') out.back().text += '\x01';
+                cur.clear();
+            }
+            bold = !bold;
+            ++i;
+        } else if (s[i] == ' ') {
+            flush();
+        } else {
+            cur += s[i];
+        }
+    }
+    flush();
+    return out;
+}
+
+// Wraps and (when cv) draws rich text inside width; returns the height used.
+int draw_flow(Canvas* cv, int x, int y, int width, const std::string& s, int size, int style,
+              Colour c, int line_h, bool centred = false) {
+    const std::vector<Word> words = split_words(s, style);
+    const float space = text_width(" ", size, 0);
+    std::vector<std::vector<Word>> lines(1);
+    float used = 0;
+    for (const Word& w : words) {
+        const bool glued = !w.text.empty() && w.text.back() == '\x01';
+        std::string t = glued ? w.text.substr(0, w.text.size() - 1) : w.text;
+        const float ww = text_width(t, size, w.style);
+        const bool prev_glued = !lines.back().empty() && lines.back().back().text.back() == '\x01';
+        const float need = (lines.back().empty() || prev_glued) ? ww : space + ww;
+        if (!lines.back().empty() && !prev_glued && used + need > width) {
+            lines.emplace_back();
+            used = ww;
+        } else {
+            used += need;
+        }
+        lines.back().push_back(w);
+    }
+    int yy = y;
+    for (auto& ln : lines) {
+        if (cv) {
+            float lw = 0;
+            if (centred) {
+                for (std::size_t i = 0; i < ln.size(); ++i) {
+                    std::string t = ln[i].text;
+                    bool g = !t.empty() && t.back() == '\x01';
+                    if (g) t.pop_back();
+                    lw += text_width(t, size, ln[i].style) + (g || i + 1 == ln.size() ? 0 : space);
+                }
+            }
+            float pen = centred ? x + (width - lw) / 2 : static_cast<float>(x);
+            for (std::size_t i = 0; i < ln.size(); ++i) {
+                std::string t = ln[i].text;
+                const bool g = !t.empty() && t.back() == '\x01';
+                if (g) t.pop_back();
+                pen += text_run(cv, pen, yy + size * 0.95f, t, size, ln[i].style, c);
+                if (!g) pen += space;
+            }
+        }
+        yy += line_h;
+    }
+    return yy - y;
+}
+
+// ------------------------------------------------------------------ parsing
+std::vector<std::string> tokens(const std::string& s) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+        if (i >= s.size()) break;
+        if (s[i] == '"') {
+            const std::size_t e = s.find('"', i + 1);
+            out.push_back(s.substr(i + 1, (e == std::string::npos ? s.size() : e) - i - 1));
+            i = e == std::string::npos ? s.size() : e + 1;
+        } else {
+            std::size_t e = i;
+            while (e < s.size() && s[e] != ' ' && s[e] != '\t') ++e;
+            out.push_back(s.substr(i, e - i));
+            i = e;
+        }
+    }
+    return out;
+}
+
+[[noreturn]] void fail(const std::string& where, const std::string& what) {
+    std::fprintf(stderr, "%s: %s\n", where.c_str(), what.c_str());
+    std::exit(1);
+}
+
+float num(const std::string& where, const std::string& s) {
+    char* end = nullptr;
+    const float v = std::strtof(s.c_str(), &end);
+    if (end == s.c_str() || *end) fail(where, "not a number: '" + s + "'");
+    return v;
+}
+
+struct Line {
+    std::string where;
+    std::string cmd;
+    std::string rest;
+};
+
+// ------------------------------------------------------------------ page
+struct Page {
+    std::string path;
+    Canvas* cv = nullptr;
+    int y = 0;
+    std::vector<obm::Link> links;
+};
+
+constexpr int BODY = 19, BODY_LH = 27;
+
+void heading(Page& pg, const std::string& text) {
+    pg.y += 10;
+    const int h = draw_flow(pg.cv, MARGIN, pg.y, CONTENT_W, text, 23, 1, hex("#1F2A36"), 30);
+    pg.y += h + 2;
+    line(*pg.cv, MARGIN, pg.y + 1.0f, PAGE_W - MARGIN, pg.y + 1.0f, 2.0f, hex("orange"));
+    pg.y += 10;
+}
+
+void title(Page& pg, const std::string& text, const std::string& sub) {
+    const int th = draw_flow(nullptr, MARGIN, 0, CONTENT_W, text, 27, 1, {0, 0, 0}, 34);
+    const int sh = sub.empty() ? 0 : draw_flow(nullptr, MARGIN, 0, CONTENT_W, sub, 18, 0, {0, 0, 0}, 24);
+    const int bar = 18 + th + sh + 14;
+    pg.cv->begin();
+    rrect_mask(*pg.cv, 0, 0, PAGE_W, static_cast<float>(bar), 0);
+    pg.cv->paint(hex("orange"));
+    draw_flow(pg.cv, MARGIN, 14, CONTENT_W, text, 27, 1, hex("black"), 34);
+    if (!sub.empty()) draw_flow(pg.cv, MARGIN, 14 + th, CONTENT_W, sub, 18, 0, hex("#1A1A1A"), 24);
+    pg.y = bar + 16;
+}
+
+void paragraph(Page& pg, const std::string& text, int indent = 0) {
+    pg.y += draw_flow(pg.cv, MARGIN + indent, pg.y, CONTENT_W - indent, text, BODY, 0, hex("#111111"),
+                      BODY_LH);
+    pg.y += 8;
+}
+
+void bullet(Page& pg, const std::string& text, int level) {
+    const int ind = 26 + 24 * level;
+    pg.cv->begin();
+    if (level == 0)
+        circle_mask(*pg.cv, MARGIN + ind - 14.0f, pg.y + 13.5f, 4.0f, 0, true);
+    else
+        seg_mask(*pg.cv, MARGIN + ind - 18.0f, pg.y + 13.5f, MARGIN + ind - 9.0f, pg.y + 13.5f, 2.5f);
+    pg.cv->paint(hex("orange"));
+    pg.y += draw_flow(pg.cv, MARGIN + ind, pg.y, CONTENT_W - ind, text, BODY, 0, hex("#111111"),
+                      BODY_LH);
+    pg.y += 4;
+}
+
+void framed(Page& pg, const std::string& text, const std::string& kind) {
+    const bool warn = kind == "warn";
+    const bool tip = kind == "tip";
+    const Colour bg = hex(warn ? "palered" : tip ? "palegreen" : "paleyellow");
+    const Colour fg = hex(warn ? "#C00000" : tip ? "green" : "#C08000");
+    const int pad = 12, icon = warn ? 46 : 0;
+    const int h = draw_flow(nullptr, 0, 0, CONTENT_W - 2 * pad - icon, text, BODY, 0, {0, 0, 0}, BODY_LH);
+    const int box_h = std::max(h + 2 * pad, warn ? 64 : 0);
+    pg.cv->begin();
+    rrect_mask(*pg.cv, MARGIN, static_cast<float>(pg.y), CONTENT_W, static_cast<float>(box_h), 8);
+    pg.cv->paint(bg);
+    rrect_outline_mask(*pg.cv, MARGIN, static_cast<float>(pg.y), CONTENT_W, static_cast<float>(box_h), 8, 2.5f);
+    pg.cv->paint(fg);
+    if (warn) {
+        const float cx = MARGIN + pad + 17.0f, cy = pg.y + box_h / 2.0f;
+        pg.cv->begin();
+        poly_mask(*pg.cv, {{cx, cy - 17}, {cx + 19, cy + 15}, {cx - 19, cy + 15}});
+        pg.cv->paint(hex("#FFD000"));
+        polyline(*pg.cv, {{cx, cy - 17}, {cx + 19, cy + 15}, {cx - 19, cy + 15}, {cx, cy - 17}}, 2.5f, hex("black"));
+        text_run(pg.cv, cx - text_width("!", 24, 1) / 2, cy + 12, "!", 24, 1, hex("black"));
+    }
+    draw_flow(pg.cv, MARGIN + pad + icon, pg.y + pad, CONTENT_W - 2 * pad - icon, text, BODY, 0,
+              hex("#111111"), BODY_LH);
+    pg.y += box_h + 12;
+}
+
+void kv_table(Page& pg, const std::vector<std::pair<std::string, std::string>>& rows) {
+    const int kw = 250, pad = 7;
+    bool shade = false;
+    for (auto& r : rows) {
+        const int h1 = draw_flow(nullptr, 0, 0, kw - 2 * pad, r.first, BODY, 1, {0, 0, 0}, BODY_LH);
+        const int h2 = draw_flow(nullptr, 0, 0, CONTENT_W - kw - 2 * pad, r.second, BODY, 0, {0, 0, 0}, BODY_LH);
+        const int h = std::max(h1, h2) + 2 * pad;
+        pg.cv->begin();
+        rrect_mask(*pg.cv, MARGIN, static_cast<float>(pg.y), CONTENT_W, static_cast<float>(h), 0);
+        pg.cv->paint(hex(shade ? "#F3F4F6" : "#FAFAFB"));
+        draw_flow(pg.cv, MARGIN + pad, pg.y + pad, kw - 2 * pad, r.first, BODY, 1, hex("#1F2A36"), BODY_LH);
+        draw_flow(pg.cv, MARGIN + kw + pad, pg.y + pad, CONTENT_W - kw - 2 * pad, r.second, BODY, 0,
+                  hex("#111111"), BODY_LH);
+        line(*pg.cv, MARGIN, pg.y + h - 0.5f, PAGE_W - MARGIN, pg.y + h - 0.5f, 1.0f, hex("#D0D4DA"));
+        pg.y += h;
+        shade = !shade;
+    }
+    pg.y += 12;
+}
+
+void link_button(Page& pg, const std::string& where, const std::string& rest, bool back) {
+    const auto bar = rest.find('|');
+    if (bar == std::string::npos) fail(where, "expected 'TARGET | text'");
+    std::string target = rest.substr(0, bar), text = rest.substr(bar + 1);
+    while (!target.empty() && target.back() == ' ') target.pop_back();
+    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    const int h = back ? 44 : 50;
+    const int w = back ? 300 : CONTENT_W;
+    pg.cv->begin();
+    rrect_mask(*pg.cv, MARGIN, static_cast<float>(pg.y), static_cast<float>(w), static_cast<float>(h), 9);
+    pg.cv->paint(hex(back ? "#EEF0F3" : "paleblue"));
+    rrect_outline_mask(*pg.cv, MARGIN, static_cast<float>(pg.y), static_cast<float>(w), static_cast<float>(h), 9, 2);
+    pg.cv->paint(hex(back ? "#7A8490" : "blue"));
+    const float cy = pg.y + h / 2.0f;
+    if (back) {
+        arrow(*pg.cv, MARGIN + 40.0f, cy, MARGIN + 14.0f, cy, 3, hex("#34404C"));
+        text_run(pg.cv, MARGIN + 52.0f, cy + 7, text, 19, 1, hex("#34404C"));
+    } else {
+        text_run(pg.cv, MARGIN + 16.0f, cy + 8, text, 21, 1, hex("blue"));
+        arrow(*pg.cv, PAGE_W - MARGIN - 42.0f, cy, PAGE_W - MARGIN - 14.0f, cy, 3, hex("blue"));
+    }
+    pg.links.push_back({MARGIN, pg.y, MARGIN + w - 1, pg.y + h - 1, 1, target});
+    pg.y += h + 10;
+}
+
+// ------------------------------------------------------------------ scope sketch
+struct ChannelScale {
+    bool used = false;
+    float lo = -4, hi = 4;
+    std::string label;
+};
+
+using Pts = std::vector<std::pair<float, float>>;
+
+// Trace shapes, x in divisions (0..10), y in the channel's units.
+void shape(const std::string& where, const std::vector<std::string>& t, Pts& out) {
+    auto n = [&](std::size_t i) {
+        if (i >= t.size()) fail(where, "missing argument for " + t[1]);
+        return num(where, t[i]);
+    };
+    const std::string& kind = t[1];
+    if (kind == "pts") {
+        for (std::size_t i = 2; i < t.size(); ++i) {
+            const auto comma = t[i].find(',');
+            if (comma == std::string::npos) fail(where, "point without comma: " + t[i]);
+            out.push_back({num(where, t[i].substr(0, comma)), num(where, t[i].substr(comma + 1))});
+        }
+    } else if (kind == "square") {  // x0 x1 period duty lo hi [edge]
+        const float x0 = n(2), x1 = n(3), per = n(4), duty = n(5), lo = n(6), hi = n(7);
+        const float edge = t.size() > 8 ? n(8) : per * 0.01f;
+        for (float x = x0; x < x1 - 1e-4f; x += per) {
+            const float xe = std::min(x1, x + per * duty);
+            out.push_back({x, lo});
+            out.push_back({x + edge, hi});
+            out.push_back({xe, hi});
+            if (xe < x1) {
+                out.push_back({xe + edge, lo});
+                out.push_back({std::min(x1, x + per), lo});
+            }
+        }
+    } else if (kind == "sine") {  // x0 x1 period amp [offset] [amp_end] [phase_deg]
+        const float x0 = n(2), x1 = n(3), per = n(4), a0 = n(5);
+        const float off = t.size() > 6 ? n(6) : 0, a1 = t.size() > 7 ? n(7) : a0;
+        const float ph = t.size() > 8 ? n(8) * 3.14159265f / 180 : 0;
+        for (int i = 0; i <= 600; ++i) {
+            const float x = x0 + (x1 - x0) * i / 600;
+            const float a = a0 + (a1 - a0) * (x - x0) / (x1 - x0);
+            out.push_back({x, off + a * std::sin(2 * 3.14159265f * (x - x0) / per + ph)});
+        }
+    } else if (kind == "ring") {  // x0 x1 period amp decay offset
+        const float x0 = n(2), x1 = n(3), per = n(4), a = n(5), tau = n(6), off = n(7);
+        for (int i = 0; i <= 300; ++i) {
+            const float x = x0 + (x1 - x0) * i / 300;
+            out.push_back({x, off + a * std::exp(-(x - x0) / tau) *
+                                        std::cos(2 * 3.14159265f * (x - x0) / per)});
+        }
+    } else if (kind == "exp") {  // x0 x1 y0 y1 tau : approach y1
+        const float x0 = n(2), x1 = n(3), y0 = n(4), y1 = n(5), tau = n(6);
+        for (int i = 0; i <= 100; ++i) {
+            const float x = x0 + (x1 - x0) * i / 100;
+            out.push_back({x, y1 + (y0 - y1) * std::exp(-(x - x0) / tau)});
+        }
+    } else if (kind == "noise") {  // x0 x1 level amp : deterministic ripple
+        const float x0 = n(2), x1 = n(3), lvl = n(4), amp = n(5);
+        unsigned s = 12345;
+        for (int i = 0; i <= 200; ++i) {
+            s = s * 1103515245u + 12345u;
+            const float r = ((s >> 16) & 0x7FFF) / 32767.0f - 0.5f;
+            out.push_back({x0 + (x1 - x0) * i / 200, lvl + 2 * amp * r});
+        }
+    } else {
+        fail(where, "unknown trace shape '" + kind + "'");
+    }
+}
+
+std::string fmt(float v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%g", std::fabs(v) < 1e-6f ? 0.0f : v);
+    return b;
+}
+
+void scope(Page& pg, const std::string& /*where*/, int height, const std::vector<Line>& body) {
+    ChannelScale sa, sb;
+    std::string time_label;
+    Pts tra, trb;
+    std::vector<std::vector<std::string>> extras;
+    for (const Line& l : body) {
+        auto t = tokens(l.cmd + " " + l.rest);
+        if (t[0] == "time") {
+            time_label = l.rest;
+        } else if (t[0] == "rangeA" || t[0] == "rangeB") {
+            ChannelScale& s = t[0] == "rangeA" ? sa : sb;
+            if (t.size() < 4) fail(l.where, "rangeX LO HI \"label\"");
+            s.used = true;
+            s.lo = num(l.where, t[1]);
+            s.hi = num(l.where, t[2]);
+            s.label = t[3];
+        } else if (t[0] == "A" || t[0] == "B") {
+            if (t.size() < 2) fail(l.where, "trace shape missing");
+            shape(l.where, t, t[0] == "A" ? tra : trb);
+        } else if (t[0] == "label" || t[0] == "arrow" || t[0] == "levelA" || t[0] == "levelB" ||
+                   t[0] == "span") {
+            extras.push_back(t);
+            extras.back().push_back(l.where);
+        } else {
+            fail(l.where, "unknown scope line '" + t[0] + "'");
+        }
+    }
+    if (!tra.empty()) sa.used = true;
+    if (!trb.empty()) sb.used = true;
+    const int axis_l = 54, axis_r = sb.used ? 54 : 14;
+    const float gx0 = MARGIN + axis_l, gx1 = PAGE_W - MARGIN - axis_r;
+    const float gy0 = pg.y + 8.0f, gy1 = pg.y + 8.0f + height;
+    Canvas& cv = *pg.cv;
+    cv.begin();
+    rrect_mask(cv, gx0, gy0, gx1 - gx0, gy1 - gy0, 0);
+    cv.paint(hex("#FCFCFD"));
+    for (int i = 0; i <= 10; ++i) {
+        const float x = gx0 + (gx1 - gx0) * i / 10;
+        seg_mask(cv, x, gy0, x, gy1, i == 5 ? 1.3f : 1.0f);
+    }
+    for (int i = 0; i <= 8; ++i) {
+        const float y = gy0 + (gy1 - gy0) * i / 8;
+        seg_mask(cv, gx0, y, gx1, y, i == 4 ? 1.3f : 1.0f);
+    }
+    cv.paint(hex("#C9CED6"));
+    cv.begin();
+    rrect_outline_mask(cv, gx0, gy0, gx1 - gx0, gy1 - gy0, 0, 2);
+    cv.paint(hex("#404850"));
+    auto X = [&](float d) { return gx0 + (gx1 - gx0) * d / 10; };
+    auto Y = [&](const ChannelScale& s, float v) { return gy1 - (gy1 - gy0) * (v - s.lo) / (s.hi - s.lo); };
+    auto Ydiv = [&](float d) { return gy1 - (gy1 - gy0) * d / 8; };
+    // axis values at every division
+    for (int i = 0; i <= 8; ++i) {
+        const float y = gy0 + (gy1 - gy0) * i / 8;
+        if (sa.used) {
+            const std::string s = fmt(sa.hi - (sa.hi - sa.lo) * i / 8);
+            text_run(&cv, gx0 - 8 - text_width(s, 16, 0), y + 6, s, 16, 0, hex("A"));
+        }
+        if (sb.used) {
+            const std::string s = fmt(sb.hi - (sb.hi - sb.lo) * i / 8);
+            text_run(&cv, gx1 + 8, y + 6, s, 16, 0, hex("B"));
+        }
+    }
+    // clip traces to the graticule
+    auto clip = [&](Pts p, const ChannelScale& s) {
+        Pts o;
+        for (auto& q : p) o.push_back({X(q.first), std::clamp(Y(s, q.second), gy0 + 1, gy1 - 1)});
+        return o;
+    };
+    for (auto& e : extras) {
+        const std::string& w = e.back();
+        if (e[0] == "levelA" || e[0] == "levelB") {
+            const ChannelScale& s = e[0] == "levelA" ? sa : sb;
+            const float y = Y(s, num(w, e[1]));
+            polyline(cv, {{gx0, y}, {gx1, y}}, 1.5f, hex(e[0] == "levelA" ? "#6C8CF0" : "#F08080"), 6);
+            if (e.size() > 3) {
+                const float tw = text_width(e[2], 15, 0);
+                cv.begin();
+                rrect_mask(cv, gx0 + 3, y - 18, tw + 6, 16, 3);
+                cv.paint(hex("white"), 0.85f);
+                text_run(&cv, gx0 + 6, y - 5, e[2], 15, 0, hex(e[0] == "levelA" ? "A" : "B"));
+            }
+        }
+    }
+    if (!tra.empty()) polyline(cv, clip(tra, sa), 2.6f, hex("A"));
+    if (!trb.empty()) polyline(cv, clip(trb, sb), 2.6f, hex("B"));
+    for (auto& e : extras) {
+        const std::string& w = e.back();
+        if (e[0] == "label") {  // label XDIV YDIV "text" [colour]
+            if (e.size() < 5) fail(w, "label X Y \"text\"");
+            const std::string col = e.size() > 5 ? e[4] : "black";
+            const float tx = X(num(w, e[1]));
+            const float ty = std::clamp(Ydiv(num(w, e[2])), gy0 + 19, gy1 - 5);
+            const float tw = text_width(e[3], 16, 1);
+            cv.begin();
+            rrect_mask(cv, tx - 3, ty - 15, tw + 6, 20, 3);
+            cv.paint(hex("white"), 0.85f);
+            text_run(&cv, tx, ty, e[3], 16, 1, hex(col));
+        } else if (e[0] == "arrow") {  // arrow X0 Y0 X1 Y1 in divisions
+            if (e.size() < 6) fail(w, "arrow X0 Y0 X1 Y1");
+            arrow(cv, X(num(w, e[1])), Ydiv(num(w, e[2])), X(num(w, e[3])), Ydiv(num(w, e[4])), 1.8f,
+                  hex("#202020"));
+        } else if (e[0] == "span") {  // span X0 X1 YDIV "text": a measured interval
+            if (e.size() < 6) fail(w, "span X0 X1 Y \"text\"");
+            const float x0 = X(num(w, e[1])), x1 = X(num(w, e[2])), y = Ydiv(num(w, e[3]));
+            arrow(cv, x0, y, x1, y, 1.6f, hex("#202020"), true);
+            const float tw = text_width(e[4], 16, 1);
+            cv.begin();
+            rrect_mask(cv, (x0 + x1) / 2 - tw / 2 - 3, y - 21, tw + 6, 18, 3);
+            cv.paint(hex("white"), 0.85f);
+            text_run(&cv, (x0 + x1) / 2 - tw / 2, y - 7, e[4], 16, 1, hex("#202020"));
+        }
+    }
+    pg.y = static_cast<int>(gy1) + 8;
+    // legend
+    float lx = gx0;
+    const int ly = pg.y + 18;
+    if (sa.used && !sa.label.empty()) {
+        lx += text_run(&cv, lx, static_cast<float>(ly), "A: " + sa.label, 17, 1, hex("A")) + 24;
+    }
+    if (sb.used && !sb.label.empty()) {
+        lx += text_run(&cv, lx, static_cast<float>(ly), "B: " + sb.label, 17, 1, hex("B")) + 24;
+    }
+    if (!time_label.empty()) {
+        const std::string t = tokens(time_label).empty() ? time_label : tokens(time_label)[0];
+        text_run(&cv, gx1 - text_width(t, 17, 1), static_cast<float>(ly), t, 17, 1, hex("#303030"));
+    }
+    pg.y += 34;
+}
+
+// ------------------------------------------------------------------ diagrams
+// Coordinates in pixels inside the page's content column: (0,0) is its top
+// left, x up to 696.
+void diagram(Page& pg, const std::string& where, int height, const std::vector<Line>& body) {
+    Canvas& cv = *pg.cv;
+    const float ox = MARGIN, oy = static_cast<float>(pg.y);
+    (void)where;
+    auto P = [&](const std::string& w, const std::string& s) {
+        const auto c = s.find(',');
+        if (c == std::string::npos) fail(w, "point without comma: " + s);
+        return std::pair<float, float>{ox + num(w, s.substr(0, c)), oy + num(w, s.substr(c + 1))};
+    };
+    for (const Line& l : body) {
+        auto t = tokens(l.cmd + " " + l.rest);
+        const std::string& w = l.where;
+        auto n = [&](std::size_t i) {
+            if (i >= t.size()) fail(w, "missing argument for " + t[0]);
+            return num(w, t[i]);
+        };
+        auto opt = [&](std::size_t i, const std::string& d) { return i < t.size() ? t[i] : d; };
+        const std::string& c = t[0];
+        if (c == "box") {  // box X Y W H FILL "text" [size]
+            const float x = ox + n(1), y = oy + n(2), bw = n(3), bh = n(4);
+            cv.begin();
+            rrect_mask(cv, x, y, bw, bh, 7);
+            cv.paint(hex(opt(5, "palegrey")));
+            rrect_outline_mask(cv, x, y, bw, bh, 7, 2);
+            cv.paint(hex("#3A4350"));
+            if (t.size() > 6) {
+                const int size = t.size() > 7 ? static_cast<int>(n(7)) : 18;
+                const int lh = size + 5;
+                // explicit line breaks with '/'
+                std::vector<std::string> parts;
+                std::stringstream ss(t[6]);
+                std::string part;
+                while (std::getline(ss, part, '|')) parts.push_back(part);
+                float ty = y + bh / 2 - lh * parts.size() / 2.0f + size * 0.9f;
+                for (auto& p : parts) {
+                    const int st = &p == &parts[0] ? 1 : 0;
+                    text_run(&cv, x + bw / 2 - text_width(p, size, st) / 2, ty, p, size, st, hex("#111111"));
+                    ty += lh;
+                }
+            }
+        } else if (c == "rect") {  // rect X Y W H FILL [OUTLINE]
+            cv.begin();
+            rrect_mask(cv, ox + n(1), oy + n(2), n(3), n(4), 0);
+            cv.paint(hex(opt(5, "palegrey")));
+            if (t.size() > 6) {
+                rrect_outline_mask(cv, ox + n(1), oy + n(2), n(3), n(4), 0, 1.5f);
+                cv.paint(hex(t[6]));
+            }
+        } else if (c == "circle" || c == "disc") {  // circle X Y R COLOUR [W]
+            cv.begin();
+            circle_mask(cv, ox + n(1), oy + n(2), n(3), t.size() > 5 ? n(5) : 2, c == "disc");
+            cv.paint(hex(opt(4, "black")));
+        } else if (c == "line" || c == "dline") {  // line X0 Y0 X1 Y1 COLOUR [W]
+            polyline(cv, {{ox + n(1), oy + n(2)}, {ox + n(3), oy + n(4)}}, t.size() > 6 ? n(6) : 2,
+                     hex(opt(5, "black")), c == "dline" ? 6 : 0);
+        } else if (c == "arrow" || c == "arrow2") {
+            arrow(cv, ox + n(1), oy + n(2), ox + n(3), oy + n(4), t.size() > 6 ? n(6) : 2.2f,
+                  hex(opt(5, "black")), c == "arrow2");
+        } else if (c == "wire" || c == "poly" || c == "fill") {  // wire COLOUR W x,y x,y ...
+            if (t.size() < 4) fail(w, c + " COLOUR WIDTH x,y ...");
+            Pts p;
+            for (std::size_t i = 3; i < t.size(); ++i) p.push_back(P(w, t[i]));
+            if (c == "fill") {
+                cv.begin();
+                poly_mask(cv, p);
+                cv.paint(hex(t[1]));
+                if (n(2) > 0) {
+                    p.push_back(p.front());
+                    polyline(cv, p, n(2), hex("#3A4350"));
+                }
+            } else {
+                polyline(cv, p, n(2), hex(t[1]));
+            }
+        } else if (c == "text" || c == "ctext" || c == "rtext" || c == "btext" ||
+                   c == "bctext") {  // text X Y SIZE COLOUR "text"
+            const int size = static_cast<int>(n(3));
+            const int st = c[0] == 'b' ? 1 : 0;
+            const std::string s = opt(5, "");
+            float x = ox + n(1);
+            const float tw = text_width(s, size, st);
+            if (c == "ctext" || c == "bctext") x -= tw / 2;
+            if (c == "rtext") x -= tw;
+            text_run(&cv, x, oy + n(2), s, size, st, hex(opt(4, "black")));
+        } else if (c == "probe") {  // probe X Y CH [ANGLE_DEG]: tip at X,Y
+            const std::string ch = opt(3, "A");
+            const float x = ox + n(1), y = oy + n(2);
+            const float ang = (t.size() > 4 ? n(4) : 300) * 3.14159265f / 180;
+            const float ux = std::cos(ang), uy = -std::sin(ang);
+            const float vx = -uy, vy = ux;
+            auto at = [&](float a, float b) { return std::pair<float, float>{x + ux * a + vx * b, y + uy * a + vy * b}; };
+            const Colour col = hex(ch == "GND" ? "gnd" : ch);
+            polyline(cv, {at(0, 0), at(10, 0)}, 2.5f, hex("#555555"));
+            cv.begin();
+            poly_mask(cv, {at(10, -4), at(50, -7), at(50, 7), at(10, 4)});
+            cv.paint(col);
+            cv.begin();
+            poly_mask(cv, {at(50, -3), at(64, -3), at(64, 3), at(50, 3)});
+            cv.paint(hex("#333333"));
+            const auto lab = at(80, 0);
+            const std::string name = ch == "GND" ? "GND" : ch;
+            cv.begin();
+            circle_mask(cv, lab.first, lab.second, 15, 0, true);
+            cv.paint(col);
+            text_run(&cv, lab.first - text_width(name, ch == "GND" ? 11 : 18, 1) / 2,
+                     lab.second + (ch == "GND" ? 4 : 7), name, ch == "GND" ? 11 : 18, 1, hex("white"));
+        } else if (c == "clamp") {  // clamp X Y CH: jaws round a wire running left-right at X,Y
+            const std::string ch = opt(3, "B");
+            const float x = ox + n(1), y = oy + n(2);
+            cv.begin();
+            circle_mask(cv, x, y, 20, 7, false);
+            cv.paint(hex(ch));
+            cv.begin();
+            poly_mask(cv, {{x - 12, y + 18}, {x + 12, y + 18}, {x + 16, y + 70}, {x - 16, y + 70}});
+            cv.paint(hex("#333333"));
+            arrow(cv, x - 36, y - 30, x + 36, y - 30, 2, hex(ch));
+            cv.begin();
+            circle_mask(cv, x, y + 90, 15, 0, true);
+            cv.paint(hex(ch));
+            text_run(&cv, x - text_width(ch, 18, 1) / 2, y + 97, ch, 18, 1, hex("white"));
+        } else if (c == "toothed") {  // toothed X Y R TEETH MISSING FILL: trigger wheel
+            const float x = ox + n(1), y = oy + n(2), r = n(3);
+            const int teeth = static_cast<int>(n(4)), missing = static_cast<int>(n(5));
+            const float depth = std::max(6.0f, r * 0.12f);
+            Pts p;
+            for (int i = 0; i < teeth; ++i) {
+                const float a0 = 2 * 3.14159265f * i / teeth - 3.14159265f / 2;
+                const float a1 = a0 + 3.14159265f / teeth;
+                const float a2 = a0 + 2 * 3.14159265f / teeth;
+                const float ro = i < missing ? r - depth : r;
+                for (int k = 0; k <= 4; ++k) {
+                    const float a = a0 + (a1 - a0) * k / 4;
+                    p.push_back({x + ro * std::cos(a), y + ro * std::sin(a)});
+                }
+                for (int k = 0; k <= 4; ++k) {
+                    const float a = a1 + (a2 - a1) * k / 4;
+                    p.push_back({x + (r - depth) * std::cos(a), y + (r - depth) * std::sin(a)});
+                }
+            }
+            cv.begin();
+            poly_mask(cv, p);
+            cv.paint(hex(opt(6, "steel")));
+            p.push_back(p.front());
+            polyline(cv, p, 1.8f, hex("#3A4350"));
+            cv.begin();
+            circle_mask(cv, x, y, r * 0.25f, 0, true);
+            cv.paint(hex("#E6E8EB"));
+            cv.begin();
+            circle_mask(cv, x, y, r * 0.25f, 1.8f, false);
+            cv.paint(hex("#3A4350"));
+        } else if (c == "connector") {  // connector X Y "pin 1|pin 2|...": pins at X, Y+22+30i
+            const float x = ox + n(1), y = oy + n(2);
+            std::vector<std::string> parts;
+            std::stringstream ss(opt(3, ""));
+            std::string part;
+            while (std::getline(ss, part, '|')) parts.push_back(part);
+            const float h = 14 + 30.0f * parts.size();
+            cv.begin();
+            rrect_mask(cv, x - 16, y, 32, h, 5);
+            cv.paint(hex("#4A525C"));
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                const float py = y + 22 + 30.0f * i;
+                cv.begin();
+                circle_mask(cv, x, py, 6, 0, true);
+                cv.paint(hex("copper"));
+                text_run(&cv, x + 24, py + 6, parts[i], 16, 0, hex("#111111"));
+            }
+        } else if (c == "pickup") {  // pickup X Y CH: capacitive HT clip round a lead at X,Y
+            const std::string ch = opt(3, "A");
+            const float x = ox + n(1), y = oy + n(2);
+            cv.begin();
+            rrect_outline_mask(cv, x - 22, y - 14, 44, 28, 8, 6);
+            cv.paint(hex("#303840"));
+            cv.begin();
+            rrect_mask(cv, x - 22, y + 12, 44, 8, 3);
+            cv.paint(hex(ch));
+            polyline(cv, {{x, y + 20}, {x, y + 44}}, 3, hex("#303840"));
+            cv.begin();
+            circle_mask(cv, x, y + 60, 15, 0, true);
+            cv.paint(hex(ch));
+            text_run(&cv, x - text_width(ch, 18, 1) / 2, y + 67, ch, 18, 1, hex("white"));
+        } else if (c == "ground") {  // ground X Y
+            const float x = ox + n(1), y = oy + n(2);
+            cv.begin();
+            seg_mask(cv, x, y - 14, x, y, 2.5f);
+            seg_mask(cv, x - 14, y, x + 14, y, 2.5f);
+            seg_mask(cv, x - 9, y + 6, x + 9, y + 6, 2.5f);
+            seg_mask(cv, x - 4, y + 12, x + 4, y + 12, 2.5f);
+            cv.paint(hex("gnd"));
+        } else if (c == "pin") {  // pin X Y COLOUR
+            cv.begin();
+            circle_mask(cv, ox + n(1), oy + n(2), 6, 0, true);
+            cv.paint(hex(opt(3, "copper")));
+            cv.begin();
+            circle_mask(cv, ox + n(1), oy + n(2), 6, 1.5f, false);
+            cv.paint(hex("#333333"));
+        } else if (c == "coil") {  // coil X Y W TURNS [COLOUR]: loops along x
+            const float x = ox + n(1), y = oy + n(2), cw = n(3);
+            const int turns = static_cast<int>(n(4));
+            Pts p;
+            for (int i = 0; i <= turns * 24; ++i) {
+                const float a = i * 3.14159265f * 2 / 24;
+                p.push_back({x + cw * i / (turns * 24.0f) + 6 * std::sin(a), y - 12 * std::sin(a / 2) * std::sin(a / 2) * 1.6f});
+            }
+            polyline(cv, p, 2.5f, hex(opt(5, "copper")));
+        } else if (c == "spring") {  // spring zigzag resistor X0 Y X1 [COLOUR]
+            const float x0 = ox + n(1), y = oy + n(2), x1 = ox + n(3);
+            Pts p{{x0, y}};
+            const int k = 8;
+            for (int i = 0; i < k; ++i) p.push_back({x0 + (x1 - x0) * (i + 0.5f) / k, y + (i % 2 ? 9.0f : -9.0f)});
+            p.push_back({x1, y});
+            polyline(cv, p, 2.2f, hex(opt(4, "black")));
+        } else if (c == "wave") {  // wave X Y W H KIND COLOUR : small signal icon
+            const float x = ox + n(1), y = oy + n(2), ww = n(3), hh = n(4);
+            const std::string kind = opt(5, "square");
+            Pts p;
+            for (int i = 0; i <= 160; ++i) {
+                const float f = i / 160.0f;
+                float v = 0;
+                if (kind == "square") v = std::fmod(f * 4, 1.0f) < 0.5f ? 1 : -1;
+                else if (kind == "sine") v = std::sin(f * 4 * 6.2831853f);
+                else if (kind == "grow") v = (0.2f + 0.8f * f) * std::sin(f * 5 * 6.2831853f);
+                else if (kind == "ramp") v = std::fmod(f * 2, 1.0f) * 2 - 1;
+                p.push_back({x + ww * f, y + hh / 2 - v * hh / 2});
+            }
+            if (kind == "square") {  // straighten the edges
+                Pts q;
+                for (std::size_t i = 0; i < p.size(); ++i) {
+                    if (i && p[i].second != p[i - 1].second) q.push_back({p[i].first, p[i - 1].second});
+                    q.push_back(p[i]);
+                }
+                p = q;
+            }
+            polyline(cv, p, 2.4f, hex(opt(6, "A")));
+        } else {
+            fail(w, "unknown diagram command '" + c + "'");
+        }
+    }
+    pg.y += height + 10;
+}
+
+// ------------------------------------------------------------------ driver
+std::vector<Line> read_lines(const std::string& file) {
+    std::ifstream f(file);
+    if (!f) fail(file, "cannot read");
+    std::vector<Line> out;
+    std::string s;
+    int n = 0;
+    while (std::getline(f, s)) {
+        ++n;
+        if (!s.empty() && s.back() == '\r') s.pop_back();
+        const auto first = s.find_first_not_of(" \t");
+        if (first == std::string::npos || s[first] == '#') continue;
+        if (first > 0 && !out.empty() && first >= 4) {
+            // an indented line continues the text of the line before
+            out.back().rest += " " + s.substr(first);
+            continue;
+        }
+        const auto sp = s.find_first_of(" \t", first);
+        Line l;
+        l.where = file + ":" + std::to_string(n);
+        l.cmd = s.substr(first, sp == std::string::npos ? std::string::npos : sp - first);
+        if (sp != std::string::npos) {
+            const auto r = s.find_first_not_of(" \t", sp);
+            if (r != std::string::npos) l.rest = s.substr(r);
+        }
+        out.push_back(l);
+    }
+    return out;
+}
+
+struct Output {
+    std::string out_dir, png_dir;
+    std::set<std::string> pages;
+    std::vector<std::pair<std::string, std::string>> targets;  // (where, target)
+};
+
+plat::RgbImage to_image(const Canvas& cv, int height) {
+    plat::RgbImage img;
+    img.width = cv.w;
+    img.height = height;
+    img.rgb.resize(static_cast<std::size_t>(cv.w) * height * 3);
+    for (std::size_t i = 0; i < img.rgb.size(); ++i)
+        img.rgb[i] = static_cast<std::uint8_t>(std::lround(std::clamp(cv.px[i], 0.0f, 1.0f) * 255));
+    return img;
+}
+
+void finish(Page& pg, Output& o, const std::string& where) {
+    if (!pg.cv) return;
+    const int height = std::min(MAX_H, pg.y + 16);
+    plat::RgbImage img = to_image(*pg.cv, height);
+    std::string err;
+    if (!obm::write_file(o.out_dir + "/" + pg.path, img, pg.links, err)) fail(where, err);
+    if (!o.png_dir.empty()) {
+        std::string flat = pg.path;
+        std::replace(flat.begin(), flat.end(), '/', '_');
+        plat::png_write(o.png_dir + "/" + flat + ".png", img);
+    }
+    for (auto& l : pg.links) o.targets.push_back({where + " (" + pg.path + ")", l.target});
+    pg.cv = nullptr;
+}
+
+void render_file(const std::string& file, Output& o) {
+    const std::vector<Line> lines = read_lines(file);
+    Page pg;
+    std::string page_where;
+    std::vector<std::pair<std::string, std::string>> kv;
+    auto flush_kv = [&] {
+        if (!kv.empty()) kv_table(pg, kv);
+        kv.clear();
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        if (l.cmd != "kv") flush_kv();
+        if (l.cmd == "page") {
+            finish(pg, o, page_where);
+            pg = Page();
+            pg.path = l.rest;
+            page_where = l.where;
+            if (pg.path.empty() || pg.path.size() > 58) fail(l.where, "page path must be 1..58 characters");
+            if (!o.pages.insert(pg.path).second) fail(l.where, "page " + pg.path + " defined twice");
+            static Canvas canvas;
+            canvas.reset();
+            pg.cv = &canvas;
+            pg.y = 16;
+            continue;
+        }
+        if (!pg.cv) fail(l.where, "text before the first 'page'");
+        if (pg.y > MAX_H - 1500) fail(l.where, "page too long");
+        if (l.cmd == "title") {
+            const auto bar = l.rest.find('|');
+            title(pg, bar == std::string::npos ? l.rest : l.rest.substr(0, bar),
+                  bar == std::string::npos ? "" : l.rest.substr(bar + 1));
+        } else if (l.cmd == "h") {
+            heading(pg, l.rest);
+        } else if (l.cmd == "p") {
+            paragraph(pg, l.rest);
+        } else if (l.cmd == "li") {
+            bullet(pg, l.rest, 0);
+        } else if (l.cmd == "li2") {
+            bullet(pg, l.rest, 1);
+        } else if (l.cmd == "note" || l.cmd == "warn" || l.cmd == "tip") {
+            framed(pg, l.rest, l.cmd);
+        } else if (l.cmd == "kv") {
+            const auto bar = l.rest.find('|');
+            if (bar == std::string::npos) fail(l.where, "kv KEY | VALUE");
+            std::string k = l.rest.substr(0, bar), v = l.rest.substr(bar + 1);
+            while (!k.empty() && k.back() == ' ') k.pop_back();
+            while (!v.empty() && v.front() == ' ') v.erase(0, 1);
+            kv.push_back({k, v});
+        } else if (l.cmd == "link" || l.cmd == "back") {
+            link_button(pg, l.where, l.rest, l.cmd == "back");
+        } else if (l.cmd == "space") {
+            pg.y += static_cast<int>(num(l.where, l.rest));
+        } else if (l.cmd == "scope" || l.cmd == "diagram") {
+            std::vector<Line> body;
+            std::size_t j = i + 1;
+            for (; j < lines.size() && lines[j].cmd != "end"; ++j) body.push_back(lines[j]);
+            if (j == lines.size()) fail(l.where, l.cmd + " without 'end'");
+            const int h = static_cast<int>(num(l.where, tokens(l.rest).at(0)));
+            if (l.cmd == "scope")
+                scope(pg, l.where, h, body);
+            else
+                diagram(pg, l.where, h, body);
+            i = j;
+        } else {
+            fail(l.where, "unknown command '" + l.cmd + "'");
+        }
+    }
+    flush_kv();
+    finish(pg, o, page_where);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Output o;
+    std::string fonts = "/usr/share/fonts/truetype/dejavu";
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--out" && i + 1 < argc) o.out_dir = argv[++i];
+        else if (a == "--png" && i + 1 < argc) o.png_dir = argv[++i];
+        else if (a == "--fonts" && i + 1 < argc) fonts = argv[++i];
+        else files.push_back(a);
+    }
+    if (o.out_dir.empty() || files.empty()) {
+        std::fprintf(stderr, "usage: page_render --out DIR [--png DIR] [--fonts DIR] FILE.page...\n");
+        return 2;
+    }
+    if (FT_Init_FreeType(&g_fonts.lib) ||
+        FT_New_Face(g_fonts.lib, (fonts + "/DejaVuSans.ttf").c_str(), 0, &g_fonts.regular) ||
+        FT_New_Face(g_fonts.lib, (fonts + "/DejaVuSans-Bold.ttf").c_str(), 0, &g_fonts.bold) ||
+        FT_New_Face(g_fonts.lib, (fonts + "/DejaVuSansMono.ttf").c_str(), 0, &g_fonts.mono)) {
+        std::fprintf(stderr, "page_render: cannot load the DejaVu fonts from %s\n", fonts.c_str());
+        return 1;
+    }
+    if (!o.png_dir.empty()) std::filesystem::create_directories(o.png_dir);
+    for (const std::string& f : files) render_file(f, o);
+    int bad = 0;
+    for (auto& t : o.targets)
+        if (!o.pages.count(t.second)) {
+            std::fprintf(stderr, "%s: link to unknown page %s\n", t.first.c_str(), t.second.c_str());
+            ++bad;
+        }
+    return bad ? 1 : 0;
+}
