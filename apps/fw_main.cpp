@@ -22,4 +22,3 @@ void fw_main() {
     }
 }
 
-void bc_meas_on_timer() {}
