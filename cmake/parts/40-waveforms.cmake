@@ -16,7 +16,7 @@ list(APPEND ORBA_GENERATED_SOURCES ${ORBA_WAVE_OUT})
 
 # Renders every pair (whole tables and the preset's simulated screen) to PNG:
 #   cmake --build build --target waveform_plots  ->  build/waveform_plots/*.png
-add_executable(wavegen_plot EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tools/wavegen/plot.cpp)
+add_executable(wavegen_plot ${CMAKE_SOURCE_DIR}/tools/wavegen/plot.cpp)
 target_link_libraries(wavegen_plot PRIVATE orba_firmware orba_png)
 add_custom_target(waveform_plots
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/waveform_plots

@@ -168,3 +168,36 @@ TEST(AcqTimebase, RollAndRecorderLimits) {
     acq_timebase_up();
     EXPECT_FLOAT_EQ(+mode_current.recorder_window, 610.0f);
 }
+
+TEST(AcqSplit, RecordsFitTheBufferAtEveryWindowAndPointCount) {
+    const f32 windows[] = {1e-6f, 2e-6f, 5e-6f, 10e-6f, 20e-6f, 50e-6f, 100e-6f, 200e-6f, 500e-6f, 1e-3f,
+                           2e-3f, 5e-3f, 10e-3f, 20e-3f, 50e-3f, 100e-3f, 200e-3f, 500e-3f, 1.0f, 2.0f};
+    for (u32 preset : {58u, 59u, 60u}) {
+        const u32 parts = preset == 58 ? 4 : 2;
+        for (u16 points : {u16(50), u16(100), u16(333), u16(596)}) {
+            for (f32 w : windows) {
+                cfg_defaults();
+                cfg_settings.points_per_screen = points;
+                mode_load_preset(preset);
+                mode_current.sweep_window = w;
+                acq_prepare();
+                EXPECT_GT(+acq_regs.samples, 0) << preset << " " << points << " " << w;
+                EXPECT_LE(u32(acq_regs.samples) * parts, ACQ_BUFFER_SIZE) << preset << " " << points << " " << w;
+                EXPECT_LT(+acq_regs.pretrigger, +acq_regs.samples);
+            }
+        }
+    }
+    cfg_defaults();
+}
+
+TEST(AcqSplit, FourSegmentFiveMilliseconds) {
+    cfg_defaults();
+    mode_load_preset(58);
+    acq_prepare();
+    EXPECT_EQ(+acq_regs.period, 2400u);
+    EXPECT_EQ(+acq_regs.samples, 4166);   // two windows of 2083 per segment
+    EXPECT_EQ(+acq_regs.pretrigger, 2083);
+    EXPECT_EQ(+acq_regs.channel_mask, 3);
+    EXPECT_EQ(+acq_regs.source, 1);
+    EXPECT_FLOAT_EQ(+acq_regs.timeout, 0.3f);
+}

@@ -11,6 +11,7 @@
 #include "acquisition/mode.h"
 #include "board/bc_settings.h"
 #include "board/vcl_main.h"
+#include "gui/strtab.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -21,6 +22,8 @@ protected:
         dir_ = orbatest::scratch_dir();
         std::filesystem::create_directories(dir_ + "/KEORBA/SYSTEM");
         bc_base_path = dir_;
+        // Stored title ids are checked against the edition's text table.
+        strtab_init(ui_text_table());
         cfg_defaults();
         cfg_settings.keep_setup = 1;
     }

@@ -5,6 +5,7 @@
 
 #include "acquisition/acq.h"
 #include "acquisition/mode.h"
+#include "gui/strtab.h"
 
 TEST(ModePresets, PretriggerRuleOnLoading) {
     struct Case {
@@ -58,6 +59,7 @@ TEST(ModePresets, PicturePath) {
 }
 
 TEST(ModePresets, TableIsCompleteAndConsistent) {
+    strtab_init(ui_text_table());  // the validator checks title ids against it
     DeviceMode zero{};
     EXPECT_EQ(std::memcmp(&PRESET_TABLE[PRESET_COUNT], &zero, sizeof zero), 0);
     for (int n = 0; n < PRESET_COUNT; ++n) {
