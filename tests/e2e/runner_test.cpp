@@ -8,7 +8,7 @@
 using namespace orbatest;
 
 namespace {
-constexpr unsigned BACKGROUND = 0xEFF0F1;
+constexpr unsigned TITLE_BAR = 0xFF8000;
 }
 
 TEST(HeadlessRunner, HelpExitsCleanly) {
@@ -29,8 +29,8 @@ TEST(HeadlessRunner, FirmwareStartsAt300msAndCloseEndsIt) {
         const auto after = load_png(dir + "/after.png");
         ASSERT_EQ(after.width, 800);
         ASSERT_EQ(after.height, 480);
-        EXPECT_EQ(pixel(before, 400, 300), 0u) << "drawn before the start timer";
-        EXPECT_EQ(pixel(after, 400, 300), BACKGROUND) << ed;
+        EXPECT_EQ(pixel(before, 700, 5), 0u) << "drawn before the start timer";
+        EXPECT_EQ(pixel(after, 700, 5), TITLE_BAR) << ed;
     }
 }
 
