@@ -3,6 +3,7 @@
 // gestures on the graph.
 #pragma once
 
+#include "acquisition/acq.h"
 #include "acquisition/mode.h"
 #include "board/touch_gesture.h"
 #include "board/types.h"
@@ -70,6 +71,10 @@ struct ScopeSavedState {
     DeviceMode mode;
 };
 extern ScopeSavedState scope_saved_state;
+
+// The snapshot the screen takes when an acquisition completes or a stream
+// is stopped; the trace builders and a waveform save read it.
+extern AcquisitionSnapshot acq_snapshot;
 
 // Phase of the run/stop button's blinking in single-trigger mode
 // (1: the pause bars were last filled yellow).
