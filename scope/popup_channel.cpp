@@ -197,6 +197,8 @@ void chpanel_layout(ChannelPanel* p) {
     l.outer = rect(x0 + 2, hb + 2, x1 - 2, hb + 2 + font_height(TEXT_FONT_S) + 2 * 60 + 8);
     l.row_height = 60;
     l.rows_per_page = 2;
+    // The fit divides the rows' area, which the list's own layout places.
+    list_layout(&l);
     list_fit_row_height(&l);
     for (int i = 0; i < PROBE_COUNT; ++i) {
         ListItem& it = p->probe_items[i];
