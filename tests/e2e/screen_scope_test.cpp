@@ -183,3 +183,23 @@ TEST(ScopeScreen, RunningPresetZeroMatchesItsReferencePicture) {
     ASSERT_EQ(r.status, 0) << r.err;
     expect_matches_reference(dir + "/run.png", "scope_preset0_running_B");
 }
+
+TEST(ScopeScreen, AButtonTappedInsideAPopUpOpensItsOwnNext) {
+    const std::string dir = scratch_dir();
+    const auto r = run_headless(program_path('B'), dir,
+                                std::string(BOOT) + OPEN_SCOPE + "shot before.png\ntap 737 164\nwait 300\nshot channel.png\n"
+                                "tap 737 258\nwait 300\nshot timebase.png\n"
+                                "tap 737 258\nwait 300\nshot closed.png\n" + EXIT + POWER);
+    ASSERT_EQ(r.status, 0) << r.err;
+    // A pop-up holds its own side-menu button pressed (white) while it is open.
+    const auto channel = load_png(dir + "/channel.png");
+    const auto timebase = load_png(dir + "/timebase.png");
+    const auto closed = load_png(dir + "/closed.png");
+    EXPECT_EQ(pixel(channel, 690, 150), 0xFFFFFFu);
+    EXPECT_NE(pixel(channel, 690, 245), 0xFFFFFFu);
+    EXPECT_NE(pixel(timebase, 690, 150), 0xFFFFFFu);
+    EXPECT_EQ(pixel(timebase, 690, 245), 0xFFFFFFu);
+    // Its own button closes it; the screen is whole again.
+    EXPECT_NE(pixel(closed, 690, 245), 0xFFFFFFu);
+    EXPECT_EQ(count_differences(load_png(dir + "/before.png"), closed, Area{0, 0, 799, 479}), 0);
+}
