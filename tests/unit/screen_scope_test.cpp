@@ -114,13 +114,13 @@ TEST_F(ScopeScreenTest, SideMenuRowsAndHits) {
     start("");
     ScopeScreen s;
     lay_out(&s);
-    EXPECT_EQ(s.bar.left, 649);
-    EXPECT_EQ(s.bar.right, 799);
+    EXPECT_EQ(int(s.bar.left), 649);
+    EXPECT_EQ(int(s.bar.right), 799);
     for (u8 i = 0; i < SCOPE_MENU_BUTTONS; ++i) {
-        EXPECT_EQ(s.buttons[i].area.left, 676) << int(i);
-        EXPECT_EQ(s.buttons[i].area.right, 799) << int(i);
-        EXPECT_EQ(s.buttons[i].area.top, 47 * i) << int(i);
-        EXPECT_EQ(s.buttons[i].area.bottom, i == 9 ? 479 : 47 * (i + 1)) << int(i);
+        EXPECT_EQ(int(s.buttons[i].area.left), 676) << int(i);
+        EXPECT_EQ(int(s.buttons[i].area.right), 799) << int(i);
+        EXPECT_EQ(int(s.buttons[i].area.top), 47 * i) << int(i);
+        EXPECT_EQ(int(s.buttons[i].area.bottom), i == 9 ? 479 : 47 * (i + 1)) << int(i);
     }
     // A shared row belongs to the upper button; the handle strip to none.
     struct Hit {
@@ -136,14 +136,14 @@ TEST_F(ScopeScreenTest, SideMenuRowsAndHits) {
     // Closed to its handle strip; the buttons keep their places.
     s.bar_open = 0;
     scope_layout(&s);
-    EXPECT_EQ(s.bar.left, 772);
-    EXPECT_EQ(s.view.outer.right, 772);
-    EXPECT_EQ(s.buttons[0].area.left, 676);
+    EXPECT_EQ(int(s.bar.left), 772);
+    EXPECT_EQ(int(s.view.outer.right), 772);
+    EXPECT_EQ(int(s.buttons[0].area.left), 676);
 
     // The stored-waveform viewer's screen below its title bar.
     lay_out(&s, Rect{0, 30, 799, 479});
-    EXPECT_EQ(s.buttons[1].area.top, 30 + 44);
-    EXPECT_EQ(s.buttons[9].area.bottom, 479);
+    EXPECT_EQ(int(s.buttons[1].area.top), 30 + 44);
+    EXPECT_EQ(int(s.buttons[9].area.bottom), 479);
 }
 
 TEST_F(ScopeScreenTest, ButtonsFollowTheSetup) {
@@ -188,8 +188,8 @@ TEST_F(ScopeScreenTest, UnipolarChannelsGetRoomOnTheirZeroSide) {
         mode_current.channel[1].unipolar = c.b_uni;
         mode_current.channel[1].inverted = c.b_inv;
         lay_out(&s);
-        EXPECT_EQ(s.view.top_margin, c.top);
-        EXPECT_EQ(s.view.bottom_margin, c.bottom);
+        EXPECT_EQ(int(s.view.top_margin), c.top);
+        EXPECT_EQ(int(s.view.bottom_margin), c.bottom);
     }
 }
 
@@ -338,13 +338,13 @@ TEST_F(ScopeScreenTest, OffsetDragsStayInTheChannelsRange) {
         lay_out(&s);
         GestureState g = drag_at(static_cast<u16>(s.view.graticule.left), 200, c.direction, 0, 120);
         scope_on_offset_drag(&s, &g);
-        EXPECT_EQ(a.offset, c.to) << int(c.unipolar) << int(c.inverted) << " " << c.from;
+        EXPECT_EQ(int(a.offset), c.to) << int(c.unipolar) << int(c.inverted) << " " << c.from;
     }
     // Channel B's band, and the two passes of one probe sharing A's offset.
     mode_load_preset(60);
     lay_out(&s);
     GestureState g = drag_at(static_cast<u16>(s.view.graticule.left + 10), 200, GESTURE_DIR_UP, 0, 120);
     scope_on_offset_drag(&s, &g);
-    EXPECT_EQ(mode_current.channel[0].offset, 1);
-    EXPECT_EQ(mode_current.channel[1].offset, 1);
+    EXPECT_EQ(int(mode_current.channel[0].offset), 1);
+    EXPECT_EQ(int(mode_current.channel[1].offset), 1);
 }
