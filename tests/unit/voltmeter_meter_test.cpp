@@ -241,12 +241,6 @@ TEST_F(Voltmeter, Gallery) {
     move_to(&a, 20.0f, 1);
     move_to(&b, -1.0f);
     shot("voltmeter_ends.png");
-    std::printf("A decrease %d,%d-%d,%d increase %d,%d-%d,%d\n", a.decrease.left, a.decrease.top,
-                a.decrease.right, a.decrease.bottom, a.increase.left, a.increase.top, a.increase.right,
-                a.increase.bottom);
-    std::printf("B decrease %d,%d-%d,%d increase %d,%d-%d,%d\n", b.decrease.left, b.decrease.top,
-                b.decrease.right, b.decrease.bottom, b.increase.left, b.increase.top, b.increase.right,
-                b.increase.bottom);
 }
 
 // ---------------------------------------------------------------- the screen's loop
