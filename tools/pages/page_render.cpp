@@ -742,7 +742,8 @@ void scope(Page& pg, const std::string& /*where*/, int height, const std::vector
                   hex("#202020"));
         } else if (e[0] == "span") {  // span X0 X1 YDIV "text": a measured interval
             if (e.size() < 6) fail(w, "span X0 X1 Y \"text\"");
-            const float x0 = X(num(w, e[1])), x1 = X(num(w, e[2])), y = Ydiv(num(w, e[3]));
+            const float x0 = X(num(w, e[1])), x1 = X(num(w, e[2]));
+            const float y = std::clamp(Ydiv(num(w, e[3])), gy0 + 24, gy1 - 6);
             arrow(cv, x0, y, x1, y, 1.6f, hex("#202020"), true);
             const float tw = text_width(e[4], 16, 1);
             cv.begin();
