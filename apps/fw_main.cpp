@@ -1,25 +1,61 @@
-// Stand-in for the firmware's main routine until the main menu exists: boots
-// what the board offers, paints the screen and waits for the close request.
+// The firmware's main routine: boots the instrument, then runs the main menu
+// until the instrument is switched off.
+#include "acquisition/mode.h"
+#include "apps/apps.h"
+#include "apps/device_info.h"
 #include "board/bc_display.h"
+#include "board/bc_settings.h"
+#include "board/bc_storage.h"
 #include "board/bc_touch.h"
 #include "board/rtl_random.h"
 #include "board/vcl_main.h"
+#include "gui/bc_help.h"
+#include "gui/decoder.h"
+#include "gui/gfx.h"
+#include "gui/header_bar.h"
+#include "gui/lang.h"
+#include "gui/strtab.h"
 
-void fw_main() {
+namespace {
+
+void boot() {
     rtl_srand(55);
     hal_select_display(2);
+    gfx_set_text_settings(&TEXT_SETTINGS);
+    strtab_init(UI_TEXT_TABLE);
+    strtab_select_language(LCID_ENGLISH);
     touch_init();
-    const DisplayDriver* d = hal_get_display();
-    const Rect screen = {0, 0, 799, 479};
-    d->fill_rect(d->user, &screen, d->color_from_rgb(d->user, COLOUR_BACKGROUND));
-    const Rect bar = {0, 0, 799, 55};
-    d->fill_rect(d->user, &bar, d->color_from_rgb(d->user, COLOUR_HEADER));
+    bc_card_create_folders("0:");
+    mode_load_preset(0);
+    cfg_load_at_start();
+    lang_set(cfg_settings.language);
+    devinfo_init();
+    // Leaves the history holding the one record "Link 1" until the first
+    // help run clears it.
+    help_history_reset();
+    help_history_push("Link 1");
+    help_history_push("Link 2");
+    help_history_drop_last();
+    HelpHistoryEntry scratch;
+    help_history_last(&scratch);
+    hdr_defaults();
     bc_touch_enabled = 1;
-    TouchEvent e;
-    while (!bc_close_requested) {
-        while (touch_poll(&e)) {
+}
+
+}  // namespace
+
+void fw_main() {
+    boot();
+    for (;;) {
+        switch (mainmenu_run()) {
+            case MAINMENU_TESTS: submenu_run(); break;
+            case MAINMENU_SCOPE: app_labscope(); break;
+            case MAINMENU_VOLTMETER: vmeter_run(); break;
+            case MAINMENU_SETUP: setup_run_menu(); break;
+            case MAINMENU_PICTURE: app_picture_info(); break;
+            case MAINMENU_MANUAL: help_show_user_manual(); break;
+            case MAINMENU_POWER_OFF: return;
+            default: break;
         }
     }
 }
-
-void bc_meas_on_timer() {}

@@ -26,7 +26,13 @@ extern SettingsRecord cfg_settings;
 extern u8 cfg_loaded;
 
 void cfg_defaults();
+// Once at boot: defaults, then the file over them; cfg_loaded := 1.
 void cfg_load_at_start();
+// After every change of a field.
 void cfg_save();
+// Reads the file over cfg_settings (a short file gives only the fields it
+// holds completely) and brings every field into its range; a missing or
+// unreadable file gives the defaults, which are stored at once.
 void bc_set_load();
+// Stores the record; a failed write leaves the stored file as it was.
 void bc_set_save();

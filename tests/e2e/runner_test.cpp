@@ -1,11 +1,85 @@
+// The headless runner, as a user's script drives it, in all three programs.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "tests/support/run_program.h"
 
 using namespace orbatest;
 
+namespace {
+constexpr unsigned TITLE_BAR = 0xFF8000;
+}
+
 TEST(HeadlessRunner, HelpExitsCleanly) {
     const auto r = run_program(program_path('B'), scratch_dir(), {"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("--headless"), std::string::npos);
+}
+
+TEST(HeadlessRunner, FirmwareStartsAt300msAndCloseEndsIt) {
+    const std::string base = scratch_dir();
+    for (char ed : {'B', 'J', 'V'}) {
+        const std::string dir = base + "/" + ed;
+        std::filesystem::create_directories(dir);
+        const auto r = run_headless(program_path(ed), dir,
+                                    "wait 299\nshot before.png\nwait 31\nshot after.png\nclose\n");
+        EXPECT_EQ(r.status, 0) << ed << r.err;
+        const auto before = load_png(dir + "/before.png");
+        const auto after = load_png(dir + "/after.png");
+        ASSERT_EQ(after.width, 800);
+        ASSERT_EQ(after.height, 480);
+        EXPECT_EQ(pixel(before, 700, 5), 0u) << "drawn before the start timer";
+        EXPECT_EQ(pixel(after, 700, 5), TITLE_BAR) << ed;
+    }
+}
+
+TEST(HeadlessRunner, StillRunningTenSecondsAfterTheScriptGivesStatus3) {
+    const auto r = run_headless(program_path('B'), scratch_dir(), "wait 500\n");
+    EXPECT_EQ(r.status, 3) << r.err;
+}
+
+TEST(HeadlessRunner, CloseLongBeforeTheEndStillEndsTheRun) {
+    const auto r = run_headless(program_path('V'), scratch_dir(), "wait 400\nclose\nwait 60000\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(HeadlessRunner, ScriptErrorsNameTheLine) {
+    struct Case { const char* script; const char* line; } cases[] = {
+        {"wait 10\njump 1 2\n", "line 2:"},
+        {"# comment\n\ntap 10\n", "line 3:"},
+        {"wait -5\n", "line 1:"},
+        {"shot\n", "line 1:"},
+        {"down 1 2 3\n", "line 1:"},
+    };
+    for (auto c : cases) {
+        const auto r = run_headless(program_path('B'), scratch_dir(), c.script);
+        EXPECT_EQ(r.status, 2) << c.script;
+        EXPECT_NE(r.err.find(c.line), std::string::npos) << r.err;
+    }
+}
+
+TEST(HeadlessRunner, BadOptionsAreUsageErrors) {
+    const std::string dir = scratch_dir();
+    write_file(dir + "/s.txt", "close\n");
+    const std::vector<std::vector<std::string>> bad = {
+        {"--headless"},
+        {"--headless", "missing.txt"},
+        {"--headless", "s.txt", "--clock", "yesterday"},
+        {"--headless", "s.txt", "--clock", "2025-13-01 00:00:00"},
+        {"--frobnicate"},
+    };
+    for (const auto& args : bad) {
+        const auto r = run_program(program_path('J'), dir, args);
+        EXPECT_EQ(r.status, 2) << args.back();
+    }
+}
+
+TEST(HeadlessRunner, SameScriptGivesTheSamePixels) {
+    const std::string dir = scratch_dir();
+    const std::string script = "wait 500\ntap 100 100\nshot s.png\nclose\n";
+    ASSERT_EQ(run_headless(program_path('B'), dir, script).status, 0);
+    const std::string first = read_file(dir + "/s.png");
+    ASSERT_EQ(run_headless(program_path('B'), dir, script).status, 0);
+    EXPECT_EQ(read_file(dir + "/s.png"), first);
 }

@@ -1,0 +1,95 @@
+// The stored scope setup KEORBA/SYSTEM/LABSCOPE.ODM: a 48-byte header with
+// two byte sums, then the 134-byte setup. A file that is missing, damaged,
+// foreign or describes an impossible setup is never reported: the lab scope
+// simply starts from preset 0.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "acquisition/mode.h"
+#include "board/bc_settings.h"
+#include "board/vcl_main.h"
+
+namespace {
+
+constexpr u32 ODM_VERSION = 1;
+constexpr u32 ODM_DATA_SUMMED = 130;  // the reserved float at 130 is outside the sum
+
+std::string odm_folder() { return bc_base_path + "/KEORBA/SYSTEM"; }
+std::string odm_path() { return odm_folder() + "/LABSCOPE.ODM"; }
+
+u32 byte_sum(const void* p, std::size_t n) {
+    const u8* b = static_cast<const u8*>(p);
+    u32 s = 0;
+    for (std::size_t i = 0; i < n; ++i) s += b[i];
+    return s;
+}
+
+bool file_exists(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+// Reads and checks the whole file; true with the setup in out.
+bool odm_read(DeviceMode* out) {
+    FILE* f = std::fopen(odm_path().c_str(), "rb");
+    if (!f) return false;
+    OdmHeader h;
+    DeviceMode m;
+    const bool read_ok = std::fread(&h, 1, sizeof h, f) == sizeof h &&
+                         byte_sum(reinterpret_cast<const u8*>(&h) + 4, sizeof h - 4) == h.header_sum &&
+                         h.version == ODM_VERSION && h.data_length == sizeof(DeviceMode) &&
+                         std::fread(&m, 1, sizeof m, f) == sizeof m;
+    std::fclose(f);
+    if (!read_ok) return false;
+    if (byte_sum(&m, ODM_DATA_SUMMED) != h.data_sum) return false;
+    if (!mode_is_valid(&m)) return false;
+    *out = m;
+    return true;
+}
+
+}  // namespace
+
+void bc_odm_load() {
+    DeviceMode m;
+    if (cfg_settings.keep_setup == 0 || !odm_read(&m)) {
+        mode_load_preset(0);
+        return;
+    }
+    // The preset index stays, the pretrigger is used as stored and the
+    // acquisition set-up sets the front-end ranges.
+    mode_current = m;
+    mode_mark_saved();
+}
+
+void bc_odm_save() {
+    if (cfg_settings.keep_setup != 1) return;
+    OdmHeader h{};
+    h.version = ODM_VERSION;
+    std::strncpy(h.name, "LabScope", sizeof h.name);
+    h.data_length = sizeof(DeviceMode);
+    h.data_sum = byte_sum(&mode_current, ODM_DATA_SUMMED);
+    h.header_sum = byte_sum(reinterpret_cast<const u8*>(&h) + 4, sizeof h - 4);
+
+    // Written beside the old file and renamed over it, so a failed write
+    // leaves the previous setup in place.
+    const std::string tmp = odm_folder() + "/LABSCOPE.TMP";
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return;
+    bool ok = std::fwrite(&h, 1, sizeof h, f) == sizeof h &&
+              std::fwrite(&mode_current, 1, sizeof mode_current, f) == sizeof mode_current;
+    ok = std::fflush(f) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok || std::rename(tmp.c_str(), odm_path().c_str()) != 0) std::remove(tmp.c_str());
+}
+
+void bc_odm_delete() {
+    const std::string path = odm_path();
+    if (file_exists(path)) std::remove(path.c_str());
+}
+
+void hal_mode_file_load() { bc_odm_load(); }
+void hal_mode_file_save() { bc_odm_save(); }
+void hal_mode_file_delete() { bc_odm_delete(); }

@@ -1,0 +1,54 @@
+// The roll and recorder stream: the window's MeasurementTimer writes one
+// tick's worth of samples into the 4096-sample rings at the start of both
+// buffers. The simulated time runs at the pace of the desktop timer.
+#include "acquisition/acq.h"
+#include "acquisition/sim.h"
+#include "board/vcl_main.h"
+
+u64 sim_stream_clock_ns = 0;
+
+void bc_meas_timer_start() {
+    const f32 tick = acq_tick_period_us;
+    const u32 ms = tick < 1000.0f ? 1u : static_cast<u32>(tick * 0.001L);
+    if (Form2) {
+        Form2->MeasurementTimer.set_interval(ms);
+        Form2->MeasurementTimer.set_enabled(true);
+    }
+}
+
+void bc_meas_timer_stop() {
+    if (Form2) Form2->MeasurementTimer.set_enabled(false);
+}
+
+void bc_meas_generate_stream_samples() {
+    if (acq_regs.stream_running == 0) {
+        bc_meas_timer_stop();
+        return;
+    }
+    const WaveformPair pair = sim_pair(mode_current.signal_pair);
+    const u64 d = sim_wave_duration(pair.a);
+    u8 ra, rb;
+    afe_get_ranges(&ra, &rb);
+    if (ra > 7) ra = 6;
+    if (rb > 7) rb = 6;
+    u32 pos = acq_regs.stream_position % STREAM_RING_SIZE;
+    const u64 p = acq_regs.period;
+    for (u32 i = 0; i < acq_regs.samples; ++i) {
+        acq_buffer_a[pos] = sim_sample(pair.a, sim_stream_clock_ns, ra);
+        acq_buffer_b[pos] = sim_sample(pair.b, sim_stream_clock_ns, rb);
+        pos = (pos + 1) % STREAM_RING_SIZE;
+        if (acq_regs.stream_fill < STREAM_FILL_MAX) ++acq_regs.stream_fill;
+        sim_stream_clock_ns += p;
+        if (sim_stream_clock_ns > d) sim_stream_clock_ns = 0;
+    }
+    acq_regs.stream_position = static_cast<u16>(pos);
+}
+
+void bc_meas_on_timer() {
+    if (mode_current.sampling_mode != SAMPLING_SINGLE) return;
+    if (mode_current.time_mode != TIME_MODE_ROLL && mode_current.time_mode != TIME_MODE_RECORDER) return;
+    bc_meas_generate_stream_samples();
+    // A tick that found the stream stopped has switched the timer off; it
+    // stays off.
+    if (acq_regs.stream_running) bc_meas_timer_start();
+}

@@ -1,0 +1,56 @@
+// The signal simulator: piecewise-linear waveform tables played as the two
+// probes, the trigger search on them, the one-code sample noise, the four
+// simulated acquisitions and the roll and recorder stream.
+#pragma once
+
+#include "board/types.h"
+
+constexpr u32 WAVEFORM_MAX_POINTS = 1000;
+constexpr int WAVEFORM_PAIR_COUNT = 62;
+
+#pragma pack(push, 1)
+struct WavePoint {
+    f32 time_ms;
+    f32 value;     // V at the probe input
+};
+struct WaveformTable {
+    u32 count;     // 1..1000
+    WavePoint points[WAVEFORM_MAX_POINTS];
+};
+#pragma pack(pop)
+static_assert(sizeof(WaveformTable) == 8004);
+
+struct WaveformPair {
+    const WaveformTable* a;
+    const WaveformTable* b;
+};
+
+// Generated from data/waveforms.
+extern const WaveformPair WAVEFORM_PAIRS[WAVEFORM_PAIR_COUNT];
+extern const WaveformPair FOUR_SEGMENT_WAVEFORMS[2];   // segment 0, segments 1..3
+
+extern const f32 SIM_RANGE_FULL_SCALE[8];   // code 7 (input off): 0
+extern u8 sim_no_trigger_flag;
+extern u64 sim_stream_clock_ns;
+
+// The pair a setup names; row 0 when the row or a reference is missing.
+WaveformPair sim_pair(u32 index);
+
+u64 sim_wave_duration(const WaveformTable* t);
+f32 sim_wave_value(const WaveformTable* t, u64 t_ns);
+u8 sim_wave_in_range(const WaveformTable* t, f32 level);
+// 1 with the first crossing time in ns, 0 when there is none. 64-bit: long
+// tables run past 4.29 s.
+u8 sim_wave_find_level(const WaveformTable* t, f32 level, u8 slope, u64* out_ns);
+u8 sim_add_noise(u8 code);
+// The noisy sample code of one channel at t.
+u8 sim_sample(const WaveformTable* t, u64 t_ns, u8 range);
+
+void sim_acquire_sweep();
+void sim_acquire_two_pass_inverted();
+void sim_acquire_two_pass();
+void sim_acquire_four_segment();
+
+void bc_meas_timer_start();
+void bc_meas_timer_stop();
+void bc_meas_generate_stream_samples();

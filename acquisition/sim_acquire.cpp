@@ -1,0 +1,175 @@
+// The simulated acquisitions: the sample buffers are filled at once from the
+// setup's waveform pair, triggered at the register level or free running,
+// then the acquisition-delay timer stands in for the time the real recording
+// would take.
+#include "acquisition/acq.h"
+#include "acquisition/sim.h"
+#include "board/rtl_random.h"
+#include "board/vcl_main.h"
+
+namespace {
+
+struct Target {
+    const WaveformTable* table_a;   // into buffer A
+    const WaveformTable* table_b;   // into buffer B, or null
+    u8 range_a, range_b;
+};
+
+u64 step_forward(u64 t, u64 p, u64 d) {
+    t += p;
+    return t > d ? 0 : t;
+}
+
+u64 step_backward(u64 t, u64 p, u64 d) { return t > p ? t - p : d; }
+
+void store(const Target& tg, u32 index, u64 t) {
+    acq_buffer_a[index] = sim_sample(tg.table_a, t, tg.range_a);
+    if (tg.table_b) acq_buffer_b[index] = sim_sample(tg.table_b, t, tg.range_b);
+}
+
+// Samples that fit in the buffers from base on.
+u32 record_length(u32 base, u32 s) {
+    if (base >= ACQ_BUFFER_SIZE) return 0;
+    return s > ACQ_BUFFER_SIZE - base ? ACQ_BUFFER_SIZE - base : s;
+}
+
+void fill_triggered(const Target& tg, u32 base, u32 s, u64 crossing, u64 p, u64 d) {
+    s = record_length(base, s);
+    if (s == 0 || p == 0) return;
+    u32 pre = acq_regs.pretrigger;
+    if (pre > s - 1) pre = s - 1;
+    const u64 start = crossing / p * p;
+    u64 t = start;
+    for (u32 i = pre + 1; i-- > 0;) {
+        store(tg, base + i, t);
+        t = step_backward(t, p, d);
+    }
+    t = step_forward(start, p, d);
+    for (u32 i = pre + 1; i < s; ++i) {
+        store(tg, base + i, t);
+        t = step_forward(t, p, d);
+    }
+}
+
+void fill_free_running(const Target& tg, u32 base, u32 s, u64 p, u64 d) {
+    s = record_length(base, s);
+    if (p == 0) p = 1;
+    u64 k = d / p;
+    if (k < 1) k = 1;
+    u64 t = static_cast<u64>(rtl_rand()) % k * p;
+    for (u32 i = 0; i < s; ++i) {
+        store(tg, base + i, t);
+        t = step_forward(t, p, d);
+    }
+}
+
+// Register value back to volts at the probe input.
+f32 level_volts(f32 reg, u8 range) {
+    return static_cast<f32>(static_cast<long double>(reg) * 2.0L / 3.0L * SIM_RANGE_FULL_SCALE[range < 8 ? range : 6]);
+}
+
+void ranges(u8& a, u8& b) {
+    afe_get_ranges(&a, &b);
+    if (a > 7) a = 6;
+    if (b > 7) b = 6;
+}
+
+void delay(u64 samples, u64 p) { bc_delay_start(samples * p); }
+
+// One pass of a split mode into buffer A at base; slope 0 means no search.
+void split_pass(const WaveformTable* table, u8 range, f32 level, u8 slope, u32 base) {
+    const u32 s = acq_regs.samples;
+    const u64 p = acq_regs.period;
+    const u64 d = sim_wave_duration(table);
+    const Target tg{table, nullptr, range, range};
+    u64 c = 0;
+    if (slope != 0 && sim_wave_find_level(table, level, slope, &c)) fill_triggered(tg, base, s, c, p, d);
+    else fill_free_running(tg, base, s, p, d);
+}
+
+}  // namespace
+
+void sim_acquire_sweep() {
+    acq_complete_flag = 0;
+    sim_no_trigger_flag = 0;
+    u8 ra, rb;
+    ranges(ra, rb);
+    const WaveformPair pair = sim_pair(mode_current.signal_pair);
+    const u64 d = sim_wave_duration(pair.a);
+    const u32 s = acq_regs.samples;
+    const u64 p = acq_regs.period;
+    const Target tg{pair.a, pair.b, ra, rb};
+    if (acq_regs.slope_code == TRIG_CODE_FREE_RUN) {
+        fill_free_running(tg, 0, s, p, d);
+    } else {
+        const bool source_b = acq_regs.source == 2;
+        const WaveformTable* table = source_b ? pair.b : pair.a;
+        const f32 level = source_b ? level_volts(acq_regs.trigger_b, rb) : level_volts(acq_regs.trigger_a, ra);
+        u64 c = 0;
+        if (sim_wave_find_level(table, level, acq_regs.slope_code, &c)) {
+            fill_triggered(tg, 0, s, c, p, d);
+        } else {
+            fill_free_running(tg, 0, s, p, d);
+            sim_no_trigger_flag = 1;
+        }
+    }
+    delay(s, p);
+}
+
+namespace {
+
+void two_pass(bool inverted) {
+    acq_complete_flag = 0;
+    sim_no_trigger_flag = 0;
+    u8 ra, rb;
+    ranges(ra, rb);
+    const WaveformPair pair = sim_pair(mode_current.signal_pair);
+    const u8 code = acq_regs.slope_code;
+    u8 slope_a = 0, slope_b = 0;
+    if (inverted) {
+        if (code == SLOPE_RISING || code == SLOPE_FALLING) {
+            slope_a = code;
+            slope_b = code == SLOPE_RISING ? SLOPE_FALLING : SLOPE_RISING;
+        }
+    } else {
+        slope_a = code;
+        slope_b = code;
+    }
+    split_pass(pair.a, ra, level_volts(acq_regs.trigger_a, ra), slope_a, 0);
+    const f32 level_b = inverted ? -level_volts(acq_regs.trigger_a, rb) : level_volts(acq_regs.trigger_a, rb);
+    split_pass(pair.b, rb, level_b, slope_b, acq_regs.samples);
+    delay(2ull * acq_regs.samples, acq_regs.period);
+    sim_no_trigger_flag = 0;
+}
+
+}  // namespace
+
+void sim_acquire_two_pass_inverted() { two_pass(true); }
+void sim_acquire_two_pass() { two_pass(false); }
+
+void sim_acquire_four_segment() {
+    acq_complete_flag = 0;
+    sim_no_trigger_flag = 0;
+    acq_all_segments_flag = 0;
+    u8 ra, rb;
+    ranges(ra, rb);
+    const u32 s = acq_regs.samples;
+    const u64 p = acq_regs.period;
+    const f32 level = level_volts(acq_regs.trigger_a, ra);
+    bool all = true;
+    for (u32 r = 0; r < 4; ++r) {
+        const WaveformPair pair = FOUR_SEGMENT_WAVEFORMS[r == 0 ? 0 : 1];
+        const Target tg{pair.a, pair.b, ra, rb};
+        const u64 d = sim_wave_duration(pair.a);
+        u64 c = 0;
+        if (sim_wave_find_level(pair.a, level, acq_regs.slope_code, &c)) {
+            fill_triggered(tg, r * s, s, c, p, d);
+        } else {
+            all = false;
+            fill_free_running(tg, r * s, s, p, r == 0 ? d : sim_wave_duration(pair.b));
+        }
+    }
+    acq_all_segments_flag = all ? 1 : 0;
+    delay(4ull * s, p);
+    sim_no_trigger_flag = 0;
+}

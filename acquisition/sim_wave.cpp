@@ -1,0 +1,123 @@
+// Signal primitives on the waveform tables: the value at a time, the level
+// test, the first trigger crossing and the sample noise.
+#include <cmath>
+
+#include "acquisition/acq.h"
+#include "acquisition/sim.h"
+#include "board/rtl_random.h"
+
+const f32 SIM_RANGE_FULL_SCALE[8] = {0.2f, 0.5f, 1.0f, 2.0f, 5.0f, 10.0f, 20.0f, 0.0f};
+
+namespace {
+
+// A table with a point count past its slot is read only as far as the slot.
+u32 point_count(const WaveformTable* t) { return t->count > WAVEFORM_MAX_POINTS ? WAVEFORM_MAX_POINTS : t->count; }
+
+u64 time_ns(f32 ms) {
+    const long double x = static_cast<long double>(ms) * 1e6L;
+    if (!(x >= 0.0L)) return 0;
+    if (x >= 18446744073709551615.0L) return ~0ull;
+    return static_cast<u64>(x);
+}
+
+f32 time_ns_f(f32 ms) { return static_cast<f32>(static_cast<long double>(ms) * 1e6L); }
+
+u64 crossing_ns(long double x) {
+    if (!(x >= 0.0L)) return 0;
+    if (x >= 18446744073709551615.0L) return ~0ull;
+    return static_cast<u64>(x);
+}
+
+}  // namespace
+
+WaveformPair sim_pair(u32 index) {
+    if (index < WAVEFORM_PAIR_COUNT) {
+        const WaveformPair p = WAVEFORM_PAIRS[index];
+        if (p.a && p.b) return p;
+    }
+    return WAVEFORM_PAIRS[0];
+}
+
+u64 sim_wave_duration(const WaveformTable* t) {
+    const u32 n = point_count(t);
+    return n ? time_ns(t->points[n - 1].time_ms) : 0;
+}
+
+f32 sim_wave_value(const WaveformTable* t, u64 t_ns) {
+    const u32 n = point_count(t);
+    if (n == 0) return 0.0f;
+    if (t_ns == 0) return t->points[0].value;
+    const u64 d = time_ns(t->points[n - 1].time_ms);
+    if (t_ns > d) return t->points[0].value;   // the table restarts
+    if (t_ns == d) return t->points[n - 1].value;
+    u32 i = 0;
+    while (i < n && time_ns(t->points[i].time_ms) <= t_ns) ++i;
+    u32 j = (i == 0 || i == n) ? 0 : i - 1;
+    if (j + 1 >= n) return t->points[j].value;
+    const f32 t0 = time_ns_f(t->points[j].time_ms), t1 = time_ns_f(t->points[j + 1].time_ms);
+    const f32 y0 = t->points[j].value, y1 = t->points[j + 1].value;
+    if (y0 == y1 || t0 == t1) return y0;
+    const f32 a = (y1 - y0) / (t1 - t0);
+    const f32 b = y1 - a * t1;
+    return static_cast<f32>(static_cast<long double>(a) * static_cast<long double>(t_ns) + b);
+}
+
+u8 sim_wave_in_range(const WaveformTable* t, f32 level) {
+    f32 hi = 0.0f, lo = 9999999.0f;
+    const u32 n = point_count(t);
+    for (u32 i = 0; i < n; ++i) {
+        const f32 v = t->points[i].value;
+        if (v > hi) hi = v;
+        if (v < lo) lo = v;
+    }
+    return (lo <= level && level <= hi) ? 1 : 0;
+}
+
+u8 sim_wave_find_level(const WaveformTable* t, f32 level, u8 slope, u64* out_ns) {
+    const u32 n = point_count(t);
+    if (n < 2) return 0;
+    if (!sim_wave_in_range(t, level)) return 0;
+    for (u32 i = 0; i + 1 < n; ++i) {
+        const f32 t0 = time_ns_f(t->points[i].time_ms), t1 = time_ns_f(t->points[i + 1].time_ms);
+        const f32 y0 = t->points[i].value, y1 = t->points[i + 1].value;
+        if (t0 == t1) {
+            // Vertical edges count by direction alone.
+            if ((slope == SLOPE_RISING && y0 < y1) || (slope != SLOPE_RISING && y1 < y0)) {
+                *out_ns = crossing_ns(t0);
+                return 1;
+            }
+        }
+        if (y0 == y1 && y0 == level) {
+            *out_ns = crossing_ns(t0);
+            return 1;
+        }
+        if (level > (y0 > y1 ? y0 : y1) || level < (y0 < y1 ? y0 : y1)) continue;
+        if (t0 == t1 || y0 == y1) continue;
+        const f32 a = (y1 - y0) / (t1 - t0);
+        const f32 b = y1 - a * t1;
+        if ((slope == SLOPE_RISING && a > 0.0f) || (slope != SLOPE_RISING && a < 0.0f)) {
+            *out_ns = crossing_ns((static_cast<long double>(level) - b) / a);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+u8 sim_add_noise(u8 code) {
+    if (rtl_rand() % 2 == 0) {
+        if (code > 3) code = static_cast<u8>(code - rtl_rand() % 2);
+    } else {
+        if (code < 252) code = static_cast<u8>(code + rtl_rand() % 2);
+    }
+    return code;
+}
+
+u8 sim_sample(const WaveformTable* t, u64 t_ns, u8 range) {
+    const f32 v = sim_wave_value(t, t_ns);
+    const f32 fs = SIM_RANGE_FULL_SCALE[range < 8 ? range : 6];
+    u8 code;
+    if (v >= fs) code = SAMPLE_CODE_MAX;
+    else if (v <= -fs) code = SAMPLE_CODE_MIN;
+    else code = acq_volts_to_code(v, range);
+    return sim_add_noise(code);
+}

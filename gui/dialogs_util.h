@@ -1,0 +1,40 @@
+// Small helpers shared by the dialogs and widgets.
+#pragma once
+
+#include "board/bc_display.h"
+#include "board/types.h"
+#include "gui/gfx.h"
+
+namespace dlgutil {
+
+// A full-screen context on the board's display.
+inline void screen_context(DrawContext* ctx) { gfx_init_context(ctx, hal_get_display()); }
+
+// Colours in a context are host colours.
+inline void set_fg(DrawContext* ctx, u32 rgb) {
+    ctx->foreground = ctx->display->color_from_rgb(ctx->display->user, rgb);
+}
+
+inline void fill(DrawContext* ctx, const Rect& r, u32 rgb) {
+    set_fg(ctx, rgb);
+    gfx_fill_rect(ctx, &r);
+}
+
+inline void outline(DrawContext* ctx, const Rect& r, u32 rgb) {
+    set_fg(ctx, rgb);
+    gfx_rect(ctx, &r);
+}
+
+// Coordinates computed in 32 bits, stored into the 16-bit Rect fields with
+// saturation rather than wrapping.
+inline s16 to_s16(s32 v) {
+    if (v > 32767) return 32767;
+    if (v < -32768) return -32768;
+    return static_cast<s16>(v);
+}
+
+inline Rect make_rect(s32 x0, s32 y0, s32 x1, s32 y1) {
+    return Rect{to_s16(x0), to_s16(y0), to_s16(x1), to_s16(y1)};
+}
+
+}  // namespace dlgutil

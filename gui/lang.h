@@ -1,0 +1,11 @@
+// The interface language: a Windows locale identifier (1033 English).
+#pragma once
+
+#include "board/types.h"
+
+constexpr u16 LCID_ENGLISH = 1033;
+
+// Stores lcid, selects its text column (the column stays when the edition has
+// none for it), writes it into the settings and saves the settings file.
+void lang_set(u16 lcid);
+u16 lang_get();

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <set>
+#include <string>
+
+#include "board/bc_settings.h"
+#include "board/bc_storage.h"
+#include "board/vcl_main.h"
+#include "tests/support/run_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every file test runs on a card in its own scratch folder.
+class Card : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_base_ = bc_base_path;
+        base_ = orbatest::scratch_dir();
+        bc_base_path = base_;
+        cfg_loaded = 0;
+    }
+    void TearDown() override { bc_base_path = saved_base_; }
+
+    std::string settings_path() const { return base_ + "/KEORBA/KEORBA.SET"; }
+    static std::string bytes_of(const SettingsRecord& s) {
+        return std::string(reinterpret_cast<const char*>(&s), sizeof s);
+    }
+    static SettingsRecord defaults() {
+        cfg_defaults();
+        return cfg_settings;
+    }
+
+    std::string base_;
+    std::string saved_base_;
+};
+
+const unsigned char DEFAULT_FILE[27] = {0x01, 0x00, 0x00, 0x00, 0x1B, 0x00, 0x00, 0x00, 0x09,
+                                        0x04, 0x64, 0x00, 0x00, 0x00, 0x00, 0xA0, 0x40, 0x01,
+                                        0x00, 0x00, 0x70, 0x41, 0x01, 0x00, 0x00, 0x01, 0x00};
+
+}  // namespace
+
+TEST_F(Card, FirstStartMakesTheTreeAndStoresTheDefaults) {
+    bc_card_create_folders("0:");
+    cfg_load_at_start();
+    EXPECT_EQ(cfg_loaded, 1);
+    for (const char* folder :
+         {"KEORBA", "KEORBA/SYSTEM", "KEORBA/SYSTEM/CALDATA", "KEORBA/SYSTEM/TEMP",
+          "KEORBA/BMPFILES", "KEORBA/OWFFILES", "KEORBA/FWUPDATE"})
+        EXPECT_TRUE(fs::is_directory(base_ + "/" + folder)) << folder;
+    EXPECT_EQ(orbatest::read_file(settings_path()),
+              std::string(reinterpret_cast<const char*>(DEFAULT_FILE), sizeof DEFAULT_FILE));
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(base_ + "/KEORBA"))
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"SYSTEM", "BMPFILES", "OWFFILES", "FWUPDATE",
+                                            "KEORBA.SET"}))
+        << "no temporary file is left behind";
+}
+
+TEST_F(Card, ShortFileGivesOnlyTheFieldsItHoldsWhole) {
+    SettingsRecord stored = defaults();
+    stored.format = 2;
+    stored.size = 51;
+    stored.language = 1043;
+    stored.points_per_screen = 300;
+    stored.keep_setup = 1;
+    const std::string full = bytes_of(stored);
+    const SettingsRecord def = defaults();
+
+    struct Case {
+        size_t length;
+        u16 language, points;
+        u8 keep_setup;
+    } cases[] = {
+        {10, 1043, def.points_per_screen, def.keep_setup},
+        {11, 1043, def.points_per_screen, def.keep_setup},  // half a field is not taken
+        {12, 1043, 300, def.keep_setup},
+        {27, 1043, 300, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        orbatest::write_file(settings_path(), full.substr(0, c.length));
+        cfg_load_at_start();
+        EXPECT_EQ(+cfg_settings.format, 2u);
+        EXPECT_EQ(+cfg_settings.size, 51u);
+        EXPECT_EQ(+cfg_settings.language, c.language);
+        EXPECT_EQ(+cfg_settings.points_per_screen, c.points);
+        EXPECT_EQ(cfg_settings.keep_setup, c.keep_setup);
+        EXPECT_EQ(+cfg_settings.backlight_minutes, +def.backlight_minutes);
+        EXPECT_EQ(orbatest::read_file(settings_path()), full.substr(0, c.length))
+            << "loading does not rewrite the file";
+    }
+    orbatest::write_file(settings_path(), full + "xyz");
+    cfg_load_at_start();
+    EXPECT_EQ(bytes_of(cfg_settings), full) << "bytes past the record are ignored";
+}
+
+TEST_F(Card, DamagedFieldsAreBroughtIntoRange) {
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    const f32 inf = std::numeric_limits<f32>::infinity();
+    struct Case {
+        u16 points;
+        f32 backlight, auto_off;
+        u8 byte;  // every switch
+        u16 want_points;
+        f32 want_backlight, want_auto_off;
+        u8 want_byte;
+    } cases[] = {
+        {0, nan, -inf, 2, 50, 5.0f, 15.0f, 1},
+        {65535, inf, nan, 255, 596, 5.0f, 15.0f, 1},
+        {49, 0.5f, 0.0f, 0, 50, 1.0f, 1.0f, 0},
+        {597, 45.0f, 121.0f, 1, 596, 30.0f, 120.0f, 1},
+        {300, 30.0f, 120.0f, 1, 300, 30.0f, 120.0f, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        SettingsRecord s = defaults();
+        s.language = 0xBEEF;  // the text table's business
+        s.points_per_screen = c.points;
+        s.backlight_minutes = c.backlight;
+        s.auto_off_minutes = c.auto_off;
+        s.trace_style_single = s.backlight_on = s.auto_off_on = s.cursors_shown = s.strip_shown =
+            s.trace_style_split = s.keep_setup = c.byte;
+        orbatest::write_file(settings_path(), bytes_of(s));
+        cfg_load_at_start();
+        EXPECT_EQ(+cfg_settings.language, 0xBEEF);
+        EXPECT_EQ(+cfg_settings.points_per_screen, c.want_points);
+        EXPECT_EQ(+cfg_settings.backlight_minutes, c.want_backlight);
+        EXPECT_EQ(+cfg_settings.auto_off_minutes, c.want_auto_off);
+        for (u8 b : {cfg_settings.trace_style_single, cfg_settings.backlight_on,
+                     cfg_settings.auto_off_on, cfg_settings.cursors_shown,
+                     cfg_settings.strip_shown, cfg_settings.trace_style_split,
+                     cfg_settings.keep_setup})
+            EXPECT_EQ(b, c.want_byte);
+    }
+}
+
+TEST_F(Card, UnreadableFileGivesTheDefaultsAndBootGoesOn) {
+    fs::create_directories(settings_path());  // a folder where the file should be
+    cfg_settings.points_per_screen = 400;
+    cfg_load_at_start();
+    EXPECT_EQ(cfg_loaded, 1);
+    EXPECT_EQ(bytes_of(cfg_settings), bytes_of(defaults()));
+}
+
+TEST_F(Card, FailedSaveKeepsTheStoredSettings) {
+    bc_card_create_folders("0:");
+    cfg_load_at_start();
+    const std::string before = orbatest::read_file(settings_path());
+    // The temporary file cannot be written while a folder has its name.
+    fs::create_directories(base_ + "/KEORBA/KEORBA.SET.tmp");
+    cfg_settings.points_per_screen = 400;
+    cfg_save();
+    EXPECT_EQ(orbatest::read_file(settings_path()), before);
+
+    fs::remove(base_ + "/KEORBA/KEORBA.SET.tmp");
+    cfg_save();
+    cfg_load_at_start();
+    EXPECT_EQ(+cfg_settings.points_per_screen, 400);
+    EXPECT_FALSE(fs::exists(base_ + "/KEORBA/KEORBA.SET.tmp"));
+}
+
+TEST_F(Card, FirmwarePathsMapInsideTheCardOrAreRefused) {
+    const std::string longest = "0:/KEORBA/" + std::string(69, 'A');  // 79 characters
+    struct Case {
+        const char* path;
+        const char* want;  // relative to the base; null when refused
+    } cases[] = {
+        {"0:/KEORBA/OWFFILES/00000001.OWF", "KEORBA/OWFFILES/00000001.OWF"},
+        {"0:/KEORBA/SYSTEM/TEMP", "KEORBA/SYSTEM/TEMP"},
+        {"KEORBA/HELP/HelpEnUs/index.htm", "KEORBA/HELP/HelpEnUs/index.htm"},
+        {"0x/KEORBA", "0x/KEORBA"},  // only the card prefix itself is dropped
+        {longest.c_str(), longest.c_str() + 3},
+        {"0:/../x", nullptr},
+        {"0:/KEORBA/../../etc/passwd", nullptr},
+        {"../KEORBA.SET", nullptr},
+        {"0://etc/passwd", nullptr},
+        {"/etc/passwd", nullptr},
+        {"0:/KEORBA\\..\\x", nullptr},
+        {"0:/KEORBA\\OWFFILES", nullptr},
+        {nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path ? c.path : "(null)");
+        std::string out = "stale";
+        EXPECT_EQ(bc_map_path(c.path, out), c.want != nullptr);
+        EXPECT_EQ(out, c.want ? base_ + "/" + c.want : "");
+    }
+    std::string out;
+    EXPECT_FALSE(bc_map_path((longest + "B").c_str(), out)) << "80 characters";
+}

@@ -1,0 +1,127 @@
+// The generated fonts: their metrics, kinds, and every glyph record's format.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gui/font.h"
+
+namespace {
+
+struct Metrics {
+    const char* name;
+    char edition;
+    u8 nominal, height, ascent;
+};
+
+const Metrics EXPECTED[] = {
+    {"ASCII_FONT_13", 0, 10, 13, 10},  {"ASCII_FONT_14", 0, 14, 14, 11},
+    {"ASCII_FONT_16", 0, 16, 16, 12},  {"ASCII_FONT_17", 0, 15, 17, 13},
+    {"ASCII_FONT_21", 0, 19, 21, 16},  {"ASCII_FONT_21B", 0, 18, 21, 16},
+    {"ASCII_FONT_22", 0, 23, 22, 17},  {"ASCII_FONT_25", 0, 23, 25, 19},
+    {"ASCII_FONT_40", 0, 42, 40, 30},
+    {"TEXT_FONT_S", 'B', 14, 18, 14},  {"TEXT_FONT_M", 'B', 18, 22, 17},
+    {"TEXT_FONT_L", 'B', 26, 31, 24},  {"TEXT_FONT_XL", 'B', 36, 45, 35},
+    {"TEXT_FONT_S", 'J', 16, 19, 16},  {"TEXT_FONT_M", 'J', 20, 24, 20},
+    {"TEXT_FONT_L", 'J', 30, 34, 28},  {"TEXT_FONT_XL", 'J', 40, 45, 37},
+    {"TEXT_FONT_S", 'V', 14, 19, 16},  {"TEXT_FONT_M", 'V', 18, 23, 19},
+    {"TEXT_FONT_L", 'V', 27, 33, 27},  {"TEXT_FONT_XL", 'V', 37, 45, 36},
+};
+
+// Walks a record's stream on its own terms and reports what it covers.
+struct StreamCheck {
+    bool complete = true;   // no escape cut by the record's end
+    u32 covered = 0;        // pixels up to the end of the last foreground run
+};
+
+StreamCheck walk(const u8* g, bool rle) {
+    StreamCheck s;
+    const u32 len = g[0];
+    u32 pos = 0;  // pixel position
+    if (rle) {
+        for (u32 i = 2; i < len; ++i) {
+            u32 bg = 0, fg = 0;
+            if (g[i] != 0) {
+                bg = g[i] >> 4;
+                fg = g[i] & 0x0F;
+            } else {
+                if (i + 1 >= len) {
+                    s.complete = false;
+                    break;
+                }
+                const u8 d = g[++i];
+                if (d & 0x80)
+                    fg = (d & 0x7Fu) * 8;
+                else
+                    bg = d * 8u;
+            }
+            pos += bg + fg;
+            if (fg) s.covered = pos;
+        }
+    } else {
+        for (u32 bit = 0; bit < (len - 2) * 8; ++bit)
+            if ((g[2 + bit / 8] >> (7 - bit % 8)) & 1) s.covered = bit + 1;
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST(BuiltinFonts, MetricsAndKinds) {
+    ASSERT_EQ(BUILTIN_FONT_COUNT, sizeof(EXPECTED) / sizeof(EXPECTED[0]));
+    for (u32 i = 0; i < BUILTIN_FONT_COUNT; ++i) {
+        const NamedFont& nf = BUILTIN_FONTS[i];
+        const Metrics& m = EXPECTED[i];
+        SCOPED_TRACE(std::string(nf.name) + " " + (nf.edition ? nf.edition : '-'));
+        EXPECT_STREQ(nf.name, m.name);
+        EXPECT_EQ(nf.edition, m.edition);
+        u8 flags = 0, nominal = 0, height = 0, ascent = 0;
+        font_get_metrics(nf.font, &flags, &nominal, &height, &ascent);
+        EXPECT_EQ(nominal, m.nominal);
+        EXPECT_EQ(height, m.height);
+        EXPECT_EQ(ascent, m.ascent);
+        u32 first = 0;
+        const u32 count = font_range_info(nf.font, 0, &first);
+        EXPECT_EQ(font_range_info(nf.font, 1, &first), 0u);
+        if (nf.edition) {
+            EXPECT_EQ(flags & 0xFE, FONT_FLAG_MULTI_RANGE);
+            EXPECT_EQ(font_charset(nf.font), TEXT_CHARSET);
+            EXPECT_EQ(font_range_count(nf.font), 1u);
+            font_range_info(nf.font, 0, &first);
+            EXPECT_EQ(first, 1u);
+            EXPECT_GE(count, 127u);
+            EXPECT_EQ(nf.font, text_font_of(nf.edition, static_cast<u8>((i - 9) % 4)));
+        } else {
+            EXPECT_EQ(flags & 0xFE, 0);
+            EXPECT_EQ(font_charset(nf.font), 0);
+            EXPECT_EQ(first, 32u);
+            EXPECT_EQ(count, 96u);
+        }
+        // Every printable ASCII character has a glyph, so the fallbacks exist.
+        for (u32 c = 32; c <= 126; ++c) EXPECT_TRUE(font_find_glyph(nf.font, c, nullptr)) << c;
+    }
+    EXPECT_EQ(ASCII_FONT_21B, BUILTIN_FONTS[5].font);
+}
+
+TEST(BuiltinFonts, EveryGlyphRecordKeepsToTheFormat) {
+    for (u32 i = 0; i < BUILTIN_FONT_COUNT; ++i) {
+        const NamedFont& nf = BUILTIN_FONTS[i];
+        SCOPED_TRACE(std::string(nf.name) + " " + (nf.edition ? nf.edition : '-'));
+        u32 first = 0;
+        const u32 count = font_range_info(nf.font, 0, &first);
+        const bool rle = nf.font->flags & FONT_FLAG_RLE;
+        u32 glyphs = 0;
+        for (u32 code = first; code < first + count; ++code) {
+            u8 width = 0;
+            const u8* g = font_find_glyph(nf.font, code, &width);
+            if (!g) continue;
+            ++glyphs;
+            EXPECT_GE(g[0], 2) << code;
+            EXPECT_GE(g[1], 1) << code;
+            EXPECT_EQ(width, g[1]) << code;
+            const StreamCheck s = walk(g, rle);
+            EXPECT_TRUE(s.complete) << code;
+            EXPECT_LE(s.covered, u32{g[1]} * nf.font->height) << code;
+        }
+        EXPECT_GE(glyphs, 95u);
+    }
+}

@@ -1,0 +1,164 @@
+// Simulated acquisitions on the virtual clock: the delay that stands in for
+// the recording time, triggered and free-running records, the split modes'
+// buffer layout and the roll stream.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "acquisition/acq.h"
+#include "acquisition/sim.h"
+#include "board/bc_settings.h"
+#include "board/rtl_random.h"
+#include "tests/support/headless_fixture.h"
+
+namespace {
+
+class SimAcquire : public orbatest::HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        cfg_defaults();
+        rtl_srand(55);
+    }
+    void TearDown() override {
+        acq_stop();
+        HeadlessTest::TearDown();
+    }
+    void start(u32 preset) {
+        mode_load_preset(preset);
+        acq_prepare();
+        acq_start();
+    }
+};
+
+}  // namespace
+
+TEST_F(SimAcquire, PresetZeroCompletesAfterTheRecordingTime) {
+    start(0);
+    EXPECT_EQ(+acq_regs.samples, 4167);
+    EXPECT_EQ(+acq_regs.period, 2400u);
+    EXPECT_EQ(Form2->Timer2.interval(), 10u);   // 4167 x 2400 ns
+    EXPECT_EQ(acq_busy(), 1);
+    sim_poll_complete();
+    EXPECT_EQ(acq_is_complete(), 0);
+    run_for(9);
+    sim_poll_complete();
+    EXPECT_EQ(acq_is_complete(), 0);
+    run_for(2);
+    sim_poll_complete();
+    EXPECT_EQ(acq_is_complete(), 1);
+    EXPECT_EQ(acq_status_flag, 0);
+}
+
+TEST_F(SimAcquire, TriggerSampleSitsAtTheRisingZeroCrossing) {
+    start(0);
+    const u32 pre = acq_regs.pretrigger;
+    ASSERT_EQ(pre, 416u);   // 1 ms at 2400 ns
+    EXPECT_EQ(sim_no_trigger_flag, 0);
+    // The sample at the index is the one at or before 0.5 ms: just below 0 V.
+    EXPECT_GE(acq_buffer_a[pre], 126);
+    EXPECT_LE(acq_buffer_a[pre], 128);
+    // The triangle rises through the index; channel B falls.
+    EXPECT_LT(acq_buffer_a[pre - 40], acq_buffer_a[pre] - 4);
+    EXPECT_GT(acq_buffer_a[pre + 40], acq_buffer_a[pre] + 4);
+    EXPECT_GT(acq_buffer_b[pre - 40], acq_buffer_b[pre + 40] + 8);
+    // Before the crossing the record wraps back through the end of the table.
+    EXPECT_GE(acq_buffer_a[pre - 208], 126);   // 0.5 ms earlier: 0 V again
+    EXPECT_LE(acq_buffer_a[pre - 208], 130);
+}
+
+TEST_F(SimAcquire, LevelOutOfReachRunsFreeWithTheNoTriggerStatus) {
+    mode_load_preset(0);
+    mode_set_trigger_level(10.0f);
+    acq_prepare();
+    acq_start();
+    EXPECT_EQ(sim_no_trigger_flag, 1);
+    run_for(11);
+    sim_poll_complete();
+    EXPECT_EQ(acq_is_complete(), 1);
+    EXPECT_EQ(acq_status_flag, 1);
+}
+
+TEST_F(SimAcquire, TwoPassModesWriteBothPassesIntoBufferA) {
+    std::memset(acq_buffer_b, 0x55, ACQ_BUFFER_SIZE);
+    start(59);   // wasted-spark coil, inverted second pass
+    const u32 s = acq_regs.samples;
+    ASSERT_GT(s, 0u);
+    ASSERT_EQ(+acq_regs.pretrigger, 0);
+    // Channel A triggers on its +2 kV rising edge, channel B on the -2 kV
+    // falling edge of its own table; each record starts at or just before
+    // its crossing, on the steep edge.
+    const int up = acq_volts_to_code(0.2f, 3), down = acq_volts_to_code(-0.2f, 3);
+    EXPECT_LE(acq_buffer_a[0], up + 1);
+    EXPECT_GE(acq_buffer_a[0], up - 6);
+    EXPECT_GE(*std::max_element(acq_buffer_a, acq_buffer_a + 40), acq_volts_to_code(0.7f, 3) - 2);
+    EXPECT_GE(acq_buffer_a[s], down - 1);
+    EXPECT_LE(acq_buffer_a[s], down + 6);
+    EXPECT_LE(*std::min_element(acq_buffer_a + s, acq_buffer_a + s + 40), acq_volts_to_code(-0.235f, 3) + 1);
+    for (u32 i = 0; i < ACQ_BUFFER_SIZE; ++i) ASSERT_EQ(acq_buffer_b[i], 0x55) << i;
+    EXPECT_EQ(Form2->Timer2.interval(), static_cast<u32>(2ull * s * +acq_regs.period / 1000000u));
+    EXPECT_EQ(+acq_regs.channel_mask, 3);
+
+    start(60);
+    for (u32 i = 0; i < ACQ_BUFFER_SIZE; ++i) ASSERT_EQ(acq_buffer_b[i], 0x55) << i;
+}
+
+TEST_F(SimAcquire, FourSegmentsAllTrigger) {
+    start(58);
+    const u32 s = acq_regs.samples;
+    EXPECT_EQ(acq_all_segments_triggered(), 1);
+    // Every segment holds the same firing at its trigger index.
+    for (u32 r = 0; r < 4; ++r) {
+        u8 peak = 0;
+        for (u32 i = 0; i < s; ++i) peak = std::max(peak, acq_buffer_a[r * s + i]);
+        EXPECT_GT(peak, 170) << r;
+    }
+}
+
+TEST_F(SimAcquire, StreamTickWrapsTheRingAndCapsTheFill) {
+    mode_load_preset(18);
+    acq_prepare();
+    ASSERT_EQ(+acq_regs.samples, 40);
+    acq_regs.stream_running = 1;
+    acq_regs.stream_position = 4080;
+    acq_regs.stream_fill = 4050;
+    bc_meas_generate_stream_samples();
+    EXPECT_EQ(+acq_regs.stream_position, 24);
+    EXPECT_EQ(+acq_regs.stream_fill, 4056);
+}
+
+TEST_F(SimAcquire, RollModeStreamsOnTheMeasurementTimer) {
+    start(18);
+    EXPECT_EQ(acq_is_complete(), 0);
+    EXPECT_TRUE(Form2->MeasurementTimer.enabled());
+    EXPECT_EQ(Form2->MeasurementTimer.interval(), 80u);   // 40 samples x 2 ms
+    acq_latch_stream_position();
+    EXPECT_EQ(+acq_request.latched_position, 1);
+    run_for(80);
+    EXPECT_EQ(+acq_regs.stream_fill, 40);
+    EXPECT_EQ(+acq_regs.stream_position, 40);
+    run_for(160);
+    EXPECT_EQ(+acq_regs.stream_fill, 120);
+    acq_stop();
+    EXPECT_FALSE(Form2->MeasurementTimer.enabled());
+    EXPECT_EQ(acq_busy(), 0);
+}
+
+TEST_F(SimAcquire, TickPeriodToTimerInterval) {
+    acq_tick_period_us = 400.0f;
+    bc_meas_timer_start();
+    EXPECT_EQ(Form2->MeasurementTimer.interval(), 1u);
+    acq_tick_period_us = 80000.0f;
+    bc_meas_timer_start();
+    EXPECT_EQ(Form2->MeasurementTimer.interval(), 80u);
+    bc_meas_timer_stop();
+}
+
+TEST_F(SimAcquire, TickFindingTheStreamStoppedLeavesTheTimerOff) {
+    start(18);
+    acq_regs.stream_running = 0;
+    run_for(81);
+    EXPECT_FALSE(Form2->MeasurementTimer.enabled());
+    EXPECT_EQ(+acq_regs.stream_fill, 0);
+}

@@ -1,0 +1,148 @@
+// Signal primitives on the waveform tables.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "acquisition/acq.h"
+#include "acquisition/sim.h"
+#include "board/rtl_random.h"
+
+namespace {
+
+std::unique_ptr<WaveformTable> table(std::initializer_list<WavePoint> pts) {
+    auto t = std::make_unique<WaveformTable>();
+    t->count = static_cast<u32>(pts.size());
+    u32 i = 0;
+    for (const WavePoint& p : pts) t->points[i++] = p;
+    return t;
+}
+
+}  // namespace
+
+TEST(SimWave, PairZeroTriangle) {
+    const WaveformTable* a = WAVEFORM_PAIRS[0].a;
+    const WaveformTable* b = WAVEFORM_PAIRS[0].b;
+    ASSERT_EQ(+a->count, 4u);
+    struct Case {
+        u64 t;
+        f32 a;
+    } cases[] = {{0, 0.0f},         {125000, -2.0f},  {250000, -4.0f}, {500000, 0.0f},
+                 {750000, 4.0f},    {1000000, 0.0f},  {1000001, 0.0f}, {875000, 2.0f}};
+    for (const Case& c : cases) {
+        EXPECT_NEAR(sim_wave_value(a, c.t), c.a, 1e-5) << c.t;
+        EXPECT_NEAR(sim_wave_value(b, c.t), -c.a, 1e-5) << c.t;
+    }
+    EXPECT_EQ(sim_wave_duration(a), 1000000u);
+}
+
+TEST(SimWave, FindLevel) {
+    const WaveformTable* a = WAVEFORM_PAIRS[0].a;
+    u64 t = 0;
+    ASSERT_EQ(sim_wave_find_level(a, 0.0f, SLOPE_RISING, &t), 1);
+    EXPECT_EQ(t, 500000u);
+    ASSERT_EQ(sim_wave_find_level(a, 2.0f, SLOPE_FALLING, &t), 1);
+    EXPECT_NEAR(static_cast<double>(t), 875000.0, 1.0);
+    EXPECT_EQ(sim_wave_find_level(a, 10.0f, SLOPE_RISING, &t), 0);
+    EXPECT_EQ(sim_wave_in_range(a, 4.0f), 1);
+    EXPECT_EQ(sim_wave_in_range(a, 4.01f), 0);
+}
+
+TEST(SimWave, SyncPulseEdgeAndFlatStart) {
+    const WaveformTable* sync = FOUR_SEGMENT_WAVEFORMS[0].b;
+    u64 t = 1;
+    ASSERT_EQ(sim_wave_find_level(sync, 2.0f, SLOPE_RISING, &t), 1);
+    EXPECT_NEAR(static_cast<double>(t), 4370000.0, 1.0);
+    ASSERT_EQ(sim_wave_find_level(sync, 0.0f, SLOPE_RISING, &t), 1);
+    EXPECT_EQ(t, 0u);
+    ASSERT_EQ(sim_wave_find_level(sync, 2.0f, SLOPE_FALLING, &t), 1);
+    EXPECT_NEAR(static_cast<double>(t), 5370000.0, 1.0);
+}
+
+TEST(SimWave, CrossingsPastFourSecondsKeepTheirTime) {
+    // A rising crossing at 5 s does not wrap at 2^32 ns.
+    auto t = table({{0.0f, 0.0f}, {4999.0f, 0.0f}, {5001.0f, 2.0f}, {8000.0f, 2.0f}});
+    u64 at = 0;
+    ASSERT_EQ(sim_wave_find_level(t.get(), 1.0f, SLOPE_RISING, &at), 1);
+    EXPECT_NEAR(static_cast<double>(at), 5.0e9, 1e3);
+    EXPECT_NEAR(sim_wave_value(t.get(), 6000000000ull), 2.0f, 1e-6);
+}
+
+TEST(SimWave, TablesWithoutASegmentAreNotSearched) {
+    auto empty = table({});
+    auto one = table({{0.0f, 1.0f}});
+    u64 at = 7;
+    EXPECT_EQ(sim_wave_find_level(empty.get(), 0.0f, SLOPE_RISING, &at), 0);
+    EXPECT_EQ(sim_wave_find_level(one.get(), 0.5f, SLOPE_RISING, &at), 0);
+    EXPECT_EQ(at, 7u);
+    EXPECT_EQ(sim_wave_value(one.get(), 12345), 1.0f);
+    EXPECT_EQ(sim_wave_value(empty.get(), 12345), 0.0f);
+}
+
+TEST(SimWave, NoiseStaysWithinTheCodes) {
+    rtl_srand(55);
+    for (int code = 1; code <= 254; ++code) {
+        for (int k = 0; k < 200; ++k) {
+            const int n = sim_add_noise(static_cast<u8>(code));
+            ASSERT_GE(n, 1);
+            ASSERT_LE(n, 254);
+            ASSERT_LE(std::abs(n - code), 1);
+            if (code <= 3) {
+                ASSERT_GE(n, code);
+            }
+            if (code >= 252) {
+                ASSERT_LE(n, code);
+            }
+        }
+    }
+}
+
+TEST(SimWave, EveryPairHasPlayableTables) {
+    for (int n = 0; n < WAVEFORM_PAIR_COUNT; ++n) {
+        for (const WaveformTable* t : {WAVEFORM_PAIRS[n].a, WAVEFORM_PAIRS[n].b}) {
+            ASSERT_NE(t, nullptr) << n;
+            EXPECT_GE(+t->count, 2u) << n;
+            EXPECT_LE(+t->count, WAVEFORM_MAX_POINTS) << n;
+            EXPECT_EQ(+t->points[0].time_ms, 0.0f) << n;
+            EXPECT_GT(sim_wave_duration(t), 0u) << n;
+        }
+    }
+}
+
+TEST(SimWave, TablesThatOtherSetupsDependOn) {
+    struct Case {
+        int pair;
+        bool channel_b;
+        u32 points;
+        f32 duration_ms;
+        f32 lo, hi;
+    } cases[] = {
+        {2, false, 5, 3.8f, 0.0f, 1.6f},         {7, false, 31, 0.00909f, -1.2f, 1.2f},
+        {8, false, 20, 600000.0f, 1.2f, 3.33f},  {19, false, 88, 5000.0f, 0.05f, 4.36f},
+        {22, false, 115, 0.3f, 2.52f, 3.52f},    {22, true, 115, 0.3f, 1.5f, 2.5f},
+        {24, false, 112, 10.0f, 0.0f, 6.1f},     {24, true, 93, 10.0f, 0.0f, 0.18f},
+        {27, false, 5, 3.6f, 0.0f, 14.1f},       {59, false, 71, 20.0f, -0.19f, 0.73f},
+        {59, true, 79, 20.0f, -0.73f, 0.21f},
+    };
+    for (const Case& c : cases) {
+        const WaveformTable* t = c.channel_b ? WAVEFORM_PAIRS[c.pair].b : WAVEFORM_PAIRS[c.pair].a;
+        EXPECT_EQ(+t->count, c.points) << c.pair;
+        EXPECT_FLOAT_EQ(+t->points[+t->count - 1].time_ms, c.duration_ms) << c.pair;
+        f32 lo = t->points[0].value, hi = lo;
+        for (u32 i = 0; i < t->count; ++i) {
+            lo = std::min(lo, t->points[i].value);
+            hi = std::max(hi, t->points[i].value);
+        }
+        EXPECT_NEAR(lo, c.lo, 1e-4) << c.pair;
+        EXPECT_NEAR(hi, c.hi, 1e-4) << c.pair;
+    }
+    EXPECT_EQ(WAVEFORM_PAIRS[27].a, WAVEFORM_PAIRS[27].b);
+    EXPECT_EQ(+FOUR_SEGMENT_WAVEFORMS[0].a->count, 57u);
+    EXPECT_EQ(+FOUR_SEGMENT_WAVEFORMS[1].a->count, 57u);
+    for (const WaveformPair& p : FOUR_SEGMENT_WAVEFORMS) {
+        EXPECT_FLOAT_EQ(+p.a->points[+p.a->count - 1].time_ms, 50.0f);
+        EXPECT_FLOAT_EQ(+p.b->points[+p.b->count - 1].time_ms, 50.0f);
+    }
+    for (u32 i = 0; i < +FOUR_SEGMENT_WAVEFORMS[1].b->count; ++i) EXPECT_LE(+FOUR_SEGMENT_WAVEFORMS[1].b->points[i].value, 0.023f);
+}
