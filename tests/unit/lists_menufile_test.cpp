@@ -194,6 +194,21 @@ TEST_F(MenuFileTest, BuildListsMatchingFilesSortedWithoutCase) {
     }
 }
 
+TEST_F(MenuFileTest, AFolderOfMoreFilesThanTheCountHoldsListsTheLimitSorted) {
+    make_files(300);
+    u32 count = 0;
+    EXPECT_EQ(bc_menu_list_build_from_dir("0:/KEORBA/OWFFILES", BC_MENU_LIST_PATH, "OWF", &count), 0);
+    EXPECT_EQ(count, MENU_LIST_MAX_ITEMS);
+    const auto recs = records();
+    ASSERT_EQ(recs.size(), MENU_LIST_MAX_ITEMS + 1);
+    for (u32 i = 1; i < MENU_LIST_MAX_ITEMS; ++i) {
+        EXPECT_LT(std::string(recs[i - 1].name), std::string(recs[i].name)) << i;
+    }
+    MenuFileList m;
+    widget(&m, 300);
+    EXPECT_EQ(m.count, 255);
+}
+
 TEST_F(MenuFileTest, SortMovesContentsAndKeepsIdsAndEqualNamesInOrder) {
     EXPECT_EQ(bc_menu_list_sort(BC_MENU_LIST_PATH), BC_ERR_NO_FILE);
 
