@@ -173,11 +173,11 @@ TEST_F(GridTest, LevelRowRoundsHalfUp) {
         lay_out();
         LevelMapping m{};
         ASSERT_EQ(sview_level_to_y(v.get(), &m), 0) << c.level;
-        EXPECT_EQ(m.row, c.row) << c.level;
+        EXPECT_EQ(int(m.row), c.row) << c.level;
         EXPECT_EQ(v->level_in_range, 1);
         EXPECT_EQ(v->level_row, c.row);
-        EXPECT_EQ(v->level_arrow[0].x, v->graticule.left + 12);
-        EXPECT_EQ(v->level_arrow[0].y, c.row);
+        EXPECT_EQ(int(v->level_arrow[0].x), v->graticule.left + 12);
+        EXPECT_EQ(int(v->level_arrow[0].y), c.row);
     }
 }
 
@@ -188,16 +188,16 @@ TEST_F(GridTest, LevelOffScreenGivesACornerArrow) {
     EXPECT_EQ(sview_level_to_y(v.get(), &m), SVIEW_LEVEL_OFF_SCREEN);
     EXPECT_EQ(m.side, 2);
     EXPECT_EQ(v->level_in_range, 0);
-    EXPECT_EQ(v->level_arrow[0].x, v->graticule.left);
-    EXPECT_EQ(v->level_arrow[0].y, v->graticule.top);
-    EXPECT_EQ(v->level_arrow[1].y, v->graticule.top + 10);
+    EXPECT_EQ(int(v->level_arrow[0].x), v->graticule.left);
+    EXPECT_EQ(int(v->level_arrow[0].y), v->graticule.top);
+    EXPECT_EQ(int(v->level_arrow[1].y), v->graticule.top + 10);
 
     // Inverted, the same level lies beyond the bottom end.
     mode_current.channel[0].inverted = 1;
     lay_out();
     EXPECT_EQ(sview_level_to_y(v.get(), &m), SVIEW_LEVEL_OFF_SCREEN);
     EXPECT_EQ(m.side, 1);
-    EXPECT_EQ(v->level_arrow[0].y, v->graticule.bottom);
+    EXPECT_EQ(int(v->level_arrow[0].y), v->graticule.bottom);
 
     // Source B with two channels puts the marker on B's edge and scale;
     // with one channel the source is ignored.
@@ -208,7 +208,7 @@ TEST_F(GridTest, LevelOffScreenGivesACornerArrow) {
     lay_out();
     EXPECT_EQ(sview_level_to_y(v.get(), &m), 0);
     EXPECT_EQ(m.channel, 1);
-    EXPECT_EQ(v->level_arrow[0].x, v->graticule.right - 12);
+    EXPECT_EQ(int(v->level_arrow[0].x), v->graticule.right - 12);
     EXPECT_EQ(v->level_colour, SCOPE_VIEW_DEFAULT_STYLE.channel_b_colour);
     mode_current.channel_count = 1;
     lay_out();

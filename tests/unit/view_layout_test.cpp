@@ -14,10 +14,10 @@ using viewtest::ViewTest;
 namespace {
 
 void expect_rect(const Rect& r, int l, int t, int rr, int b, const char* what) {
-    EXPECT_EQ(r.left, l) << what;
-    EXPECT_EQ(r.top, t) << what;
-    EXPECT_EQ(r.right, rr) << what;
-    EXPECT_EQ(r.bottom, b) << what;
+    EXPECT_EQ(int(r.left), l) << what;
+    EXPECT_EQ(int(r.top), t) << what;
+    EXPECT_EQ(int(r.right), rr) << what;
+    EXPECT_EQ(int(r.bottom), b) << what;
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ TEST_F(ViewTest, GraticuleFollowsScalesCursorsAndStrip) {
     // "-200.0" at 0.2 V needs a digit more than " -20.0".
     mode_current.channel[0].range = 0;
     lay_out();
-    EXPECT_EQ(v->graticule.left, 85);
+    EXPECT_EQ(int(v->graticule.left), 85);
 
     // One channel: a fixed right margin of 20, unless the cursors are shown.
     mode_current.channel_count = 1;
@@ -49,11 +49,11 @@ TEST_F(ViewTest, GraticuleFollowsScalesCursorsAndStrip) {
     // The strip takes 30 rows in sampling mode 0 only.
     mode_load_preset(0);
     lay_out({0, 1});
-    EXPECT_EQ(v->graticule.top, 70);
+    EXPECT_EQ(int(v->graticule.top), 70);
     EXPECT_EQ(v->strip_shown, 1);
     mode_load_preset(58);
     lay_out({0, 1});
-    EXPECT_EQ(v->graticule.top, 40);
+    EXPECT_EQ(int(v->graticule.top), 40);
     EXPECT_EQ(v->strip_shown, 0);
 }
 
@@ -164,7 +164,7 @@ TEST_F(ViewTest, ChannelScalesCarryTheUnitPrefix) {
         EXPECT_FLOAT_EQ(s.bottom_value, c.bottom) << c.unit;
         EXPECT_FLOAT_EQ(s.top_value, c.top) << c.unit;
         EXPECT_STREQ(s.unit_text, c.unit);
-        EXPECT_EQ(s.quantity_label.text_id, PROBE_TABLE[c.probe].quantity_text);
+        EXPECT_EQ(s.quantity_label.text_id, u32(PROBE_TABLE[c.probe].quantity_text));
         EXPECT_EQ(s.quantity_label.halign, LABEL_RIGHT);
     }
     mode_current.channel_count = 1;
