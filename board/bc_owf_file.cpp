@@ -198,6 +198,14 @@ u16 bc_owf_load(const char* path, DeviceMode* mode, AcquisitionSnapshot* snap, u
     return 0;
 }
 
+u16 bc_owf_delete(const char* path) {
+    std::string host;
+    if (!bc_map_path(path, host)) return ERR_FILE_NOT_FOUND;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(host, ec)) return ERR_FILE_NOT_FOUND;
+    return std::remove(host.c_str()) == 0 ? 0 : ERR_FILE_NOT_FOUND;
+}
+
 u16 bc_owf_next_file_name(char* out) {
     const std::string folder = bc_card_path(OWF_FOLDER);
     u32 largest = 0;
@@ -242,3 +250,5 @@ u16 hal_owf_save(const char* path, const DeviceMode* mode, const AcquisitionSnap
 u16 hal_owf_load(const char* path, DeviceMode* mode, AcquisitionSnapshot* snap, u8* buffer_a, u8* buffer_b) {
     return bc_owf_load(path, mode, snap, buffer_a, buffer_b);
 }
+
+u16 hal_owf_delete(const char* path) { return bc_owf_delete(path); }

@@ -64,6 +64,8 @@ u16 hal_owf_next_name(char* out);
 u16 hal_owf_save(const char* path, const DeviceMode* mode, const AcquisitionSnapshot* snap, const u8* buffer_a,
                  const u8* buffer_b);
 u16 hal_owf_load(const char* path, DeviceMode* mode, AcquisitionSnapshot* snap, u8* buffer_a, u8* buffer_b);
+// Removes a waveform file: 0, or ERR_FILE_NOT_FOUND (nothing removed).
+u16 hal_owf_delete(const char* path);
 
 // Host routines. Save: 0, ERR_FILE_NOT_FOUND for a path outside the card,
 // OWF_ERR_WRITE when the file could not be written. Load: 0,
@@ -72,6 +74,7 @@ u16 hal_owf_load(const char* path, DeviceMode* mode, AcquisitionSnapshot* snap, 
 u16 bc_owf_save(const char* path, const DeviceMode* mode, const AcquisitionSnapshot* snap, const u8* buffer_a,
                 const u8* buffer_b);
 u16 bc_owf_load(const char* path, DeviceMode* mode, AcquisitionSnapshot* snap, u8* buffer_a, u8* buffer_b);
+u16 bc_owf_delete(const char* path);
 // out: room for OWF_NAME_SIZE bytes. Always 0.
 u16 bc_owf_next_file_name(char* out);
 void bc_owf_base_name(const char* name, char* out, std::size_t out_size);

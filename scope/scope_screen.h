@@ -11,7 +11,6 @@
 #include "gui/text_label.h"
 #include "gui/widgets.h"
 #include "scope/scope_view.h"
-#include "scope/trace_build.h"
 
 // Side-menu codes, top to bottom.
 constexpr u8 SCOPE_MENU_EXIT = 1;
