@@ -191,16 +191,24 @@ u8 dispatch_menu_code(ScopeScreen* s, u8 code) {
             return next == code ? 0 : next;
         }
         case SCOPE_MENU_FILE: {
-            // The viewer works on the live screen's record, snapshot and
-            // setup; all three come back as they were.
+            // The viewer works on the live screen's record, snapshot, setup
+            // and sample buffers; all of them come back as they were, so a
+            // stopped picture is rebuilt from its own samples and not from
+            // those of the file last viewed.
+            static u8 buffer_a_copy[ACQ_BUFFER_SIZE];
+            static u8 buffer_b_copy[ACQ_BUFFER_SIZE];
             const ScopeScreen screen_copy = *s;
             const AcquisitionSnapshot snapshot_copy = acq_snapshot;
             const DeviceMode mode_copy = mode_current;
+            std::memcpy(buffer_a_copy, acq_buffer_a, ACQ_BUFFER_SIZE);
+            std::memcpy(buffer_b_copy, acq_buffer_b, ACQ_BUFFER_SIZE);
             const u8 next = scope_file_popup(s);
             *s = screen_copy;
             s->trace.view = &s->view;
             acq_snapshot = snapshot_copy;
             mode_current = mode_copy;
+            std::memcpy(acq_buffer_a, buffer_a_copy, ACQ_BUFFER_SIZE);
+            std::memcpy(acq_buffer_b, buffer_b_copy, ACQ_BUFFER_SIZE);
             relayout_and_redraw(s);
             return next == code ? 0 : next;
         }

@@ -203,3 +203,27 @@ TEST(ScopeScreen, AButtonTappedInsideAPopUpOpensItsOwnNext) {
     EXPECT_NE(pixel(closed, 690, 245), 0xFFFFFFu);
     EXPECT_EQ(count_differences(load_png(dir + "/before.png"), closed, Area{0, 0, 799, 479}), 0);
 }
+
+TEST(ScopeScreen, AStoppedPictureSurvivesViewingAStoredWaveform) {
+    const std::string dir = scratch_dir();
+    const char* const FILE_BUTTON = "tap 737 399\nwait 300\n";
+    // Save one acquisition, take another and stop on it, then view the file
+    // and leave the viewer with its exit button (its screen starts at y 30).
+    // Both pictures compared are drawn afresh: closing and opening the bar
+    // redraws the stopped picture as a pop-up's end does.
+    const char* const BAR_CLOSE_AND_OPEN = "tap 660 300\nwait 300\ntap 785 300\nwait 300\n";
+    const auto r = run_headless(program_path('B'), dir,
+                                std::string(BOOT) + OPEN_SCOPE + RUN_STOP + "wait 300\n" + RUN_STOP + "wait 300\n" +
+                                    FILE_BUTTON + "tap 427 258\nwait 300\ntap 394 260\nwait 300\n" + RUN_STOP +
+                                    "wait 500\n" + RUN_STOP + "wait 300\n" + BAR_CLOSE_AND_OPEN + "shot live.png\n" + FILE_BUTTON +
+                                    "tap 223 258\nwait 300\ntap 320 119\nwait 400\nshot viewer.png\n"
+                                    "tap 737 52\nwait 400\nshot back.png\n" + EXIT + POWER);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(file_exists(dir + "/KEORBA/OWFFILES/00000001.OWF"));
+    const auto live = load_png(dir + "/live.png");
+    const auto back = load_png(dir + "/back.png");
+    // The viewer was up (its title bar), and the live picture is back as it was.
+    EXPECT_EQ(pixel(load_png(dir + "/viewer.png"), 400, 5), 0xFFA500u);
+    EXPECT_GT(count_colour(live, GRAPH, CHANNEL_A), 300);
+    EXPECT_EQ(count_differences(live, back, GRAPH), 0);
+}
