@@ -227,3 +227,20 @@ TEST(ScopeScreen, AStoppedPictureSurvivesViewingAStoredWaveform) {
     EXPECT_GT(count_colour(live, GRAPH, CHANNEL_A), 300);
     EXPECT_EQ(count_differences(live, back, GRAPH), 0);
 }
+
+TEST(ScopeScreen, AnOffsetDragOnAFreshScreenDrawsNoOldTrace) {
+    const std::string dir = scratch_dir();
+    // A first visit leaves its samples in the buffers; the second visit has
+    // no acquisition of its own yet.
+    const auto r = run_headless(program_path('B'), dir,
+                                std::string(BOOT) + OPEN_SCOPE + RUN_STOP + "wait 600\n" + RUN_STOP + "wait 300\nshot first.png\n" +
+                                    EXIT + OPEN_SCOPE + "shot fresh.png\n"
+                                    "down 60 300\nmove 60 180\nup 60 180\nwait 300\nshot dragged.png\n" + EXIT + POWER);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto fresh = load_png(dir + "/fresh.png");
+    const auto dragged = load_png(dir + "/dragged.png");
+    // The scale moved (its numbers left of the graph) ...
+    EXPECT_GT(count_differences(fresh, dragged, Area{0, 40, 78, 430}), 0);
+    // ... but only the level marker is drawn in the graph, no trace.
+    EXPECT_LT(count_colour(dragged, GRAPH, CHANNEL_A), count_colour(fresh, GRAPH, CHANNEL_A) + 50);
+}
