@@ -150,14 +150,14 @@ TEST_F(PopupScreen, TimeBaseModesWindowSliderAndClose) {
     s_->data_present = 1;
     EXPECT_EQ(tbpop_run(s_.get()), SCOPE_MENU_TIME_BASE);
     EXPECT_EQ(mode_current.time_mode, TIME_MODE_SWEEP);
-    EXPECT_GT(mode_current.sweep_window, sweep_before);
+    EXPECT_GT(+mode_current.sweep_window, sweep_before);
     // Stopped: the trigger moves to the middle of the new window.
-    EXPECT_FLOAT_EQ(mode_current.pretrigger, mode_current.sweep_window * 0.5f);
+    EXPECT_FLOAT_EQ(+mode_current.pretrigger, +mode_current.sweep_window * 0.5f);
     EXPECT_FLOAT_EQ(s_->trace.left_edge_time, -mode_current.pretrigger);
     // The mode change cleared the buffers to the 0 V code.
     EXPECT_EQ(acq_buffer_a[100], acq_volts_to_code(0.0f, mode_current.channel[0].range));
     EXPECT_EQ(s_->data_present, 0);
-    EXPECT_EQ(cfg_settings.points_per_screen, 596);
+    EXPECT_EQ(+cfg_settings.points_per_screen, 596);
     const std::string set = settings_file();
     ASSERT_EQ(set.size(), 27u);
     EXPECT_EQ(static_cast<u8>(set[10]) | static_cast<u8>(set[11]) << 8, 596);
@@ -172,8 +172,8 @@ TEST_F(PopupScreen, TimeBaseRollSetsTheRollWindowAsPretrigger) {
     // Another side-menu button ends the pop-up with that button's code.
     EXPECT_EQ(tbpop_run(s_.get()), SCOPE_MENU_TRIGGER);
     EXPECT_EQ(mode_current.time_mode, TIME_MODE_ROLL);
-    EXPECT_FLOAT_EQ(mode_current.pretrigger, mode_current.roll_window);
-    EXPECT_FLOAT_EQ(s_->trace.left_edge_time, -mode_current.roll_window);
+    EXPECT_FLOAT_EQ(+mode_current.pretrigger, +mode_current.roll_window);
+    EXPECT_FLOAT_EQ(s_->trace.left_edge_time, -+mode_current.roll_window);
     EXPECT_EQ(s_->buttons[SCOPE_MENU_TIME_BASE - 1].pressed, 0);
 }
 
@@ -247,7 +247,7 @@ TEST_F(PopupScreen, ChannelProbeChoiceAndRangeSteps) {
     EXPECT_EQ(chpanel_run(s_.get(), 1), SCOPE_MENU_CHANNEL_A);
     const ChannelSetup& a = mode_current.channel[0];
     const ProbeRecord& pr = PROBE_TABLE[a.probe];
-    EXPECT_EQ(a.probe, 1);
+    EXPECT_EQ(+a.probe, 1);
     EXPECT_EQ(a.range_highest, pr.range_highest);
     EXPECT_EQ(a.range, pr.range_highest - 2);
     EXPECT_EQ(a.inverted, 1);
@@ -295,7 +295,7 @@ TEST_F(PopupScreen, TriggerOffClearsPretriggerAndTheData) {
     s_->data_present = 1;
     EXPECT_EQ(trigpop_run(s_.get()), SCOPE_MENU_TRIGGER);
     EXPECT_EQ(mode_current.trigger_mode, TRIG_MODE_OFF);
-    EXPECT_EQ(mode_current.pretrigger, 0.0f);
+    EXPECT_EQ(+mode_current.pretrigger, 0.0f);
     EXPECT_EQ(s_->trace.left_edge_time, 0.0f);
     EXPECT_EQ(s_->data_present, 0);
     // With the trigger off the slope list is locked.
@@ -315,7 +315,7 @@ TEST_F(PopupScreen, TriggerSourceBOnAUnipolarChannelLiftsANegativeLevel) {
     EXPECT_EQ(mode_get_trigger_level(), 0.0f);
     EXPECT_EQ(mode_current.slope, SLOPE_FALLING);
     EXPECT_EQ(mode_current.trigger_mode, TRIG_MODE_SINGLE);
-    EXPECT_FLOAT_EQ(mode_current.pretrigger, mode_current.sweep_window * 0.5f);
+    EXPECT_FLOAT_EQ(+mode_current.pretrigger, +mode_current.sweep_window * 0.5f);
 }
 
 TEST_F(PopupScreen, TriggerListsAreLockedInRollMode) {
@@ -421,7 +421,8 @@ TEST_F(PopupScreen, SaveStoresTheSetupOfTheLastAcquisition) {
     DeviceMode stored;
     std::memcpy(&stored, &f[432], sizeof stored);
     EXPECT_EQ(stored.channel_count, 1);
-    EXPECT_EQ(stored.trigger_level, PRESET_TABLE[0].trigger_level);
+    const f32 stored_level = stored.trigger_level, preset_level = PRESET_TABLE[0].trigger_level;
+    EXPECT_EQ(stored_level, preset_level);
     EXPECT_EQ(std::memcmp(&f[603], acq_buffer_a, ACQ_BUFFER_SIZE), 0);
     EXPECT_EQ(s_->buttons[SCOPE_MENU_FILE - 1].pressed, 0);
 }
