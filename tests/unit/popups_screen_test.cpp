@@ -3,6 +3,7 @@
 // the settings, and the code each pop-up returns.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -177,6 +178,22 @@ TEST_F(PopupScreen, TimeBaseRollSetsTheRollWindowAsPretrigger) {
     EXPECT_EQ(s_->buttons[SCOPE_MENU_TIME_BASE - 1].pressed, 0);
 }
 
+TEST_F(PopupScreen, TimeBaseStepWhileRunningKeepsTheTriggerColumn) {
+    start("");
+    const TimebasePopup g = timebase_geometry();
+    TearDown();
+    start("wait 200\n" + tap(centre(g.down_arrow)) + tap(centre(g.close.button)));
+    s_->running = 1;
+    const long double w = s_->view.graticule.right - s_->view.graticule.left;
+    const f32 old_window = mode_current.sweep_window, old_pre = mode_current.pretrigger;
+    EXPECT_EQ(tbpop_run(s_.get()), SCOPE_MENU_TIME_BASE);
+    const f32 new_window = mode_current.sweep_window;
+    ASSERT_LT(new_window, old_window);
+    const long double column = std::trunc(old_pre / (old_window / w));
+    EXPECT_FLOAT_EQ(+mode_current.pretrigger, static_cast<f32>(new_window / w * column));
+    EXPECT_FLOAT_EQ(s_->trace.left_edge_time, -+mode_current.pretrigger);
+}
+
 TEST_F(PopupScreen, TimeBaseListIsLockedWhenTheSetupForbidsIt) {
     start("");
     const TimebasePopup g = timebase_geometry();
@@ -265,6 +282,27 @@ TEST_F(PopupScreen, ChannelRangeStepsFollowChannelAInTheTwoPassModes) {
     EXPECT_EQ(chpanel_run(s_.get(), 1), SCOPE_MENU_CHANNEL_A);
     EXPECT_EQ(mode_current.channel[0].range, before - 1);
     EXPECT_EQ(mode_current.channel[1].range, before - 1);
+}
+
+TEST_F(PopupScreen, ChannelLastProbeOpensOnItsPageAndLockedRangesStayGrey) {
+    start("");
+    mode_current.channel[1].probe = 9;
+    mode_current.channel[1].range_lowest = mode_current.channel[1].range_highest = mode_current.channel[1].range = 4;
+    ChannelPanel g = channel_geometry(s_.get(), 1);
+    EXPECT_EQ(g.probe_list.top_item_id, 9);
+    EXPECT_EQ(g.probe_list.selected_item_id, 10);
+    const u8 before = mode_current.channel[1].range;
+    chpanel_range_up(&g);
+    chpanel_range_down(&g);
+    EXPECT_EQ(mode_current.channel[1].range, before);
+    // Both arrows grey: no channel colour inside either arrow box.
+    const unsigned red = bc_lcd_rgb_to_color(COLOUR_CHANNEL_B);
+    for (const Rect* r : {&g.up_arrow, &g.down_arrow}) {
+        bool coloured = false;
+        for (int y = r->top + 1; y < r->bottom; ++y)
+            for (int x = r->left + 1; x < r->right; ++x) coloured = coloured || form_->canvas().get(x, y) == red;
+        EXPECT_FALSE(coloured);
+    }
 }
 
 TEST_F(PopupScreen, ChannelASwitchDoesNothingAndASideButtonLeaves) {
