@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "tests/support/run_program.h"
@@ -59,6 +60,20 @@ int stored_offset_a(const std::string& odm) {
     std::int32_t v = 0;
     std::memcpy(&v, odm.data() + 48 + 60, 4);
     return v;
+}
+
+// The row inside the graph with the most pixels of a colour: the trigger
+// level's dashed line on a screen without traces.
+int busiest_row(const plat::RgbImage& img, unsigned colour) {
+    int best = -1, most = 0;
+    for (int y = GRAPH.top; y <= GRAPH.bottom; ++y) {
+        const int n = count_colour(img, Area{GRAPH.left, y, GRAPH.right, y}, colour);
+        if (n > most) {
+            most = n;
+            best = y;
+        }
+    }
+    return best;
 }
 
 }  // namespace
@@ -137,4 +152,78 @@ TEST(ScopeScreen, KeptSetupIsStoredOnLeavingAndUsedOnOpening) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_GT(count_differences(load_png(dir + "/dragged.png"), load_png(dir + "/preset.png"), view), 0);
     EXPECT_EQ(read_file(dir + "/KEORBA/SYSTEM/LABSCOPE.ODM"), odm);
+}
+
+TEST(ScopeScreen, SwipesInTheGraphMoveTheTriggerLevelByAtMostTenRows) {
+    const std::string dir = scratch_dir();
+    // A long swipe down (140 pixels: 10 rows, not 28), then a slow one up
+    // by 22 pixels (4 rows): a small move becomes a drag after 12 moves.
+    std::string slow_up = "down 300 150\n";
+    for (int i = 0; i < 13; ++i) slow_up += "move 300 128\n";
+    slow_up += "up 300 128\nwait 200\n";
+    const auto r = run_headless(program_path('B'), dir,
+                                std::string(BOOT) + OPEN_SCOPE + "shot before.png\n" +
+                                    "down 300 150\nmove 300 290\nup 300 290\nwait 200\nshot down.png\n" +
+                                    slow_up + "shot up.png\n" + EXIT + POWER);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const int before = busiest_row(load_png(dir + "/before.png"), CHANNEL_A);
+    ASSERT_GT(before, GRAPH.top);
+    EXPECT_EQ(busiest_row(load_png(dir + "/down.png"), CHANNEL_A), before + 10);
+    EXPECT_EQ(busiest_row(load_png(dir + "/up.png"), CHANNEL_A), before + 10 - 4);
+}
+
+TEST(ScopeScreen, RunningPresetZeroMatchesItsReferencePicture) {
+    const std::string dir = scratch_dir();
+    // With the help pages on the card, as installed: the help button is live.
+    std::filesystem::create_directories(dir + "/KEORBA");
+    std::filesystem::copy(std::string(ORBA_BINARY_DIR) + "/KEORBA/HELP", dir + "/KEORBA/HELP",
+                          std::filesystem::copy_options::recursive);
+    const auto r = run_headless(program_path('B'), dir,
+                                std::string(BOOT) + OPEN_SCOPE + RUN_STOP + "wait 800\nshot run.png\n" + EXIT + POWER);
+    ASSERT_EQ(r.status, 0) << r.err;
+    expect_matches_reference(dir + "/run.png", "scope_preset0_running_B");
+}
+
+TEST(ScopeScreen, AButtonTappedInsideAPopUpOpensItsOwnNext) {
+    const std::string dir = scratch_dir();
+    const auto r = run_headless(program_path('B'), dir,
+                                std::string(BOOT) + OPEN_SCOPE + "shot before.png\ntap 737 164\nwait 300\nshot channel.png\n"
+                                "tap 737 258\nwait 300\nshot timebase.png\n"
+                                "tap 737 258\nwait 300\nshot closed.png\n" + EXIT + POWER);
+    ASSERT_EQ(r.status, 0) << r.err;
+    // A pop-up holds its own side-menu button pressed (white) while it is open.
+    const auto channel = load_png(dir + "/channel.png");
+    const auto timebase = load_png(dir + "/timebase.png");
+    const auto closed = load_png(dir + "/closed.png");
+    EXPECT_EQ(pixel(channel, 690, 150), 0xFFFFFFu);
+    EXPECT_NE(pixel(channel, 690, 245), 0xFFFFFFu);
+    EXPECT_NE(pixel(timebase, 690, 150), 0xFFFFFFu);
+    EXPECT_EQ(pixel(timebase, 690, 245), 0xFFFFFFu);
+    // Its own button closes it; the screen is whole again.
+    EXPECT_NE(pixel(closed, 690, 245), 0xFFFFFFu);
+    EXPECT_EQ(count_differences(load_png(dir + "/before.png"), closed, Area{0, 0, 799, 479}), 0);
+}
+
+TEST(ScopeScreen, AStoppedPictureSurvivesViewingAStoredWaveform) {
+    const std::string dir = scratch_dir();
+    const char* const FILE_BUTTON = "tap 737 399\nwait 300\n";
+    // Save one acquisition, take another and stop on it, then view the file
+    // and leave the viewer with its exit button (its screen starts at y 30).
+    // Both pictures compared are drawn afresh: closing and opening the bar
+    // redraws the stopped picture as a pop-up's end does.
+    const char* const BAR_CLOSE_AND_OPEN = "tap 660 300\nwait 300\ntap 785 300\nwait 300\n";
+    const auto r = run_headless(program_path('B'), dir,
+                                std::string(BOOT) + OPEN_SCOPE + RUN_STOP + "wait 300\n" + RUN_STOP + "wait 300\n" +
+                                    FILE_BUTTON + "tap 427 258\nwait 300\ntap 394 260\nwait 300\n" + RUN_STOP +
+                                    "wait 500\n" + RUN_STOP + "wait 300\n" + BAR_CLOSE_AND_OPEN + "shot live.png\n" + FILE_BUTTON +
+                                    "tap 223 258\nwait 300\ntap 320 119\nwait 400\nshot viewer.png\n"
+                                    "tap 737 52\nwait 400\nshot back.png\n" + EXIT + POWER);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(file_exists(dir + "/KEORBA/OWFFILES/00000001.OWF"));
+    const auto live = load_png(dir + "/live.png");
+    const auto back = load_png(dir + "/back.png");
+    // The viewer was up (its title bar), and the live picture is back as it was.
+    EXPECT_EQ(pixel(load_png(dir + "/viewer.png"), 400, 5), 0xFFA500u);
+    EXPECT_GT(count_colour(live, GRAPH, CHANNEL_A), 300);
+    EXPECT_EQ(count_differences(live, back, GRAPH), 0);
 }
