@@ -4,5 +4,4 @@
 #include "apps/apps.h"
 
 u8 submenu_run() { return RESULT_BACK; }
-u8 vmeter_run() { return RESULT_BACK; }
 u8 setup_run_menu() { return RESULT_BACK; }
