@@ -16,9 +16,6 @@
 
 using namespace sview_detail;
 
-// Stands in until the stored-waveform viewer provides the flag.
-__attribute__((weak)) u8 scope_stored_view_active = 0;
-
 namespace {
 
 constexpr u16 TMR_STRIP = 10;
@@ -361,6 +358,10 @@ void redraw_common(ScopeView* v) {
     sview_draw_trigger_level_marker(v);
     sview_draw_trigger_time_marker(v);
     v->redraw_all = 1;
+    // The graticule was just painted afresh, so no cursor line is on it any
+    // more: erasing a line at its old place would only cut into the grid
+    // and the border.
+    for (u8 k = 0; k < 4; ++k) v->cursor_drawn[k] = v->cursor_pos[k];
     sview_draw_cursor_panel(v);
     sview_erase_cursor_lines(v);
     sview_draw_cursor_lines(v);

@@ -3,6 +3,7 @@
 // the settings, and the code each pop-up returns.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -150,14 +151,14 @@ TEST_F(PopupScreen, TimeBaseModesWindowSliderAndClose) {
     s_->data_present = 1;
     EXPECT_EQ(tbpop_run(s_.get()), SCOPE_MENU_TIME_BASE);
     EXPECT_EQ(mode_current.time_mode, TIME_MODE_SWEEP);
-    EXPECT_GT(mode_current.sweep_window, sweep_before);
+    EXPECT_GT(+mode_current.sweep_window, sweep_before);
     // Stopped: the trigger moves to the middle of the new window.
-    EXPECT_FLOAT_EQ(mode_current.pretrigger, mode_current.sweep_window * 0.5f);
+    EXPECT_FLOAT_EQ(+mode_current.pretrigger, +mode_current.sweep_window * 0.5f);
     EXPECT_FLOAT_EQ(s_->trace.left_edge_time, -mode_current.pretrigger);
     // The mode change cleared the buffers to the 0 V code.
     EXPECT_EQ(acq_buffer_a[100], acq_volts_to_code(0.0f, mode_current.channel[0].range));
     EXPECT_EQ(s_->data_present, 0);
-    EXPECT_EQ(cfg_settings.points_per_screen, 596);
+    EXPECT_EQ(+cfg_settings.points_per_screen, 596);
     const std::string set = settings_file();
     ASSERT_EQ(set.size(), 27u);
     EXPECT_EQ(static_cast<u8>(set[10]) | static_cast<u8>(set[11]) << 8, 596);
@@ -172,9 +173,25 @@ TEST_F(PopupScreen, TimeBaseRollSetsTheRollWindowAsPretrigger) {
     // Another side-menu button ends the pop-up with that button's code.
     EXPECT_EQ(tbpop_run(s_.get()), SCOPE_MENU_TRIGGER);
     EXPECT_EQ(mode_current.time_mode, TIME_MODE_ROLL);
-    EXPECT_FLOAT_EQ(mode_current.pretrigger, mode_current.roll_window);
-    EXPECT_FLOAT_EQ(s_->trace.left_edge_time, -mode_current.roll_window);
+    EXPECT_FLOAT_EQ(+mode_current.pretrigger, +mode_current.roll_window);
+    EXPECT_FLOAT_EQ(s_->trace.left_edge_time, -+mode_current.roll_window);
     EXPECT_EQ(s_->buttons[SCOPE_MENU_TIME_BASE - 1].pressed, 0);
+}
+
+TEST_F(PopupScreen, TimeBaseStepWhileRunningKeepsTheTriggerColumn) {
+    start("");
+    const TimebasePopup g = timebase_geometry();
+    TearDown();
+    start("wait 200\n" + tap(centre(g.down_arrow)) + tap(centre(g.close.button)));
+    s_->running = 1;
+    const long double w = s_->view.graticule.right - s_->view.graticule.left;
+    const f32 old_window = mode_current.sweep_window, old_pre = mode_current.pretrigger;
+    EXPECT_EQ(tbpop_run(s_.get()), SCOPE_MENU_TIME_BASE);
+    const f32 new_window = mode_current.sweep_window;
+    ASSERT_LT(new_window, old_window);
+    const long double column = std::trunc(old_pre / (old_window / w));
+    EXPECT_FLOAT_EQ(+mode_current.pretrigger, static_cast<f32>(new_window / w * column));
+    EXPECT_FLOAT_EQ(s_->trace.left_edge_time, -+mode_current.pretrigger);
 }
 
 TEST_F(PopupScreen, TimeBaseListIsLockedWhenTheSetupForbidsIt) {
@@ -247,7 +264,7 @@ TEST_F(PopupScreen, ChannelProbeChoiceAndRangeSteps) {
     EXPECT_EQ(chpanel_run(s_.get(), 1), SCOPE_MENU_CHANNEL_A);
     const ChannelSetup& a = mode_current.channel[0];
     const ProbeRecord& pr = PROBE_TABLE[a.probe];
-    EXPECT_EQ(a.probe, 1);
+    EXPECT_EQ(+a.probe, 1);
     EXPECT_EQ(a.range_highest, pr.range_highest);
     EXPECT_EQ(a.range, pr.range_highest - 2);
     EXPECT_EQ(a.inverted, 1);
@@ -265,6 +282,27 @@ TEST_F(PopupScreen, ChannelRangeStepsFollowChannelAInTheTwoPassModes) {
     EXPECT_EQ(chpanel_run(s_.get(), 1), SCOPE_MENU_CHANNEL_A);
     EXPECT_EQ(mode_current.channel[0].range, before - 1);
     EXPECT_EQ(mode_current.channel[1].range, before - 1);
+}
+
+TEST_F(PopupScreen, ChannelLastProbeOpensOnItsPageAndLockedRangesStayGrey) {
+    start("");
+    mode_current.channel[1].probe = 9;
+    mode_current.channel[1].range_lowest = mode_current.channel[1].range_highest = mode_current.channel[1].range = 4;
+    ChannelPanel g = channel_geometry(s_.get(), 1);
+    EXPECT_EQ(g.probe_list.top_item_id, 9);
+    EXPECT_EQ(g.probe_list.selected_item_id, 10);
+    const u8 before = mode_current.channel[1].range;
+    chpanel_range_up(&g);
+    chpanel_range_down(&g);
+    EXPECT_EQ(mode_current.channel[1].range, before);
+    // Both arrows grey: no channel colour inside either arrow box.
+    const unsigned red = bc_lcd_rgb_to_color(COLOUR_CHANNEL_B);
+    for (const Rect* r : {&g.up_arrow, &g.down_arrow}) {
+        bool coloured = false;
+        for (int y = r->top + 1; y < r->bottom; ++y)
+            for (int x = r->left + 1; x < r->right; ++x) coloured = coloured || form_->canvas().get(x, y) == red;
+        EXPECT_FALSE(coloured);
+    }
 }
 
 TEST_F(PopupScreen, ChannelASwitchDoesNothingAndASideButtonLeaves) {
@@ -295,7 +333,7 @@ TEST_F(PopupScreen, TriggerOffClearsPretriggerAndTheData) {
     s_->data_present = 1;
     EXPECT_EQ(trigpop_run(s_.get()), SCOPE_MENU_TRIGGER);
     EXPECT_EQ(mode_current.trigger_mode, TRIG_MODE_OFF);
-    EXPECT_EQ(mode_current.pretrigger, 0.0f);
+    EXPECT_EQ(+mode_current.pretrigger, 0.0f);
     EXPECT_EQ(s_->trace.left_edge_time, 0.0f);
     EXPECT_EQ(s_->data_present, 0);
     // With the trigger off the slope list is locked.
@@ -315,7 +353,7 @@ TEST_F(PopupScreen, TriggerSourceBOnAUnipolarChannelLiftsANegativeLevel) {
     EXPECT_EQ(mode_get_trigger_level(), 0.0f);
     EXPECT_EQ(mode_current.slope, SLOPE_FALLING);
     EXPECT_EQ(mode_current.trigger_mode, TRIG_MODE_SINGLE);
-    EXPECT_FLOAT_EQ(mode_current.pretrigger, mode_current.sweep_window * 0.5f);
+    EXPECT_FLOAT_EQ(+mode_current.pretrigger, +mode_current.sweep_window * 0.5f);
 }
 
 TEST_F(PopupScreen, TriggerListsAreLockedInRollMode) {
@@ -421,7 +459,8 @@ TEST_F(PopupScreen, SaveStoresTheSetupOfTheLastAcquisition) {
     DeviceMode stored;
     std::memcpy(&stored, &f[432], sizeof stored);
     EXPECT_EQ(stored.channel_count, 1);
-    EXPECT_EQ(stored.trigger_level, PRESET_TABLE[0].trigger_level);
+    const f32 stored_level = stored.trigger_level, preset_level = PRESET_TABLE[0].trigger_level;
+    EXPECT_EQ(stored_level, preset_level);
     EXPECT_EQ(std::memcmp(&f[603], acq_buffer_a, ACQ_BUFFER_SIZE), 0);
     EXPECT_EQ(s_->buttons[SCOPE_MENU_FILE - 1].pressed, 0);
 }

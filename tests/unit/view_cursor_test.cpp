@@ -136,3 +136,20 @@ TEST_F(ViewTest, SplitIndicatorColours) {
     EXPECT_TRUE(is(q.left + 5, q.top + 5, 0xFFFF00));
     acq_all_segments_flag = 0;
 }
+
+// A full redraw paints the graticule afresh, so the lines of cursors moved
+// since they were last drawn are gone already; the redraw must not cut the
+// border or the grid where they used to be (a record whose drawn positions
+// were never set reads them as 0 %).
+TEST_F(ViewTest, FullRedrawDoesNotEraseGhostCursorLines) {
+    lay_out({1, 0});
+    for (f32& d : v->cursor_drawn) d = 0.0f;
+    form_->canvas().clear(host(COLOUR_BACKGROUND));
+    sview_redraw(v.get());
+    const Rect g = v->graticule;
+    for (int y = g.top; y <= g.bottom; ++y) ASSERT_FALSE(is(g.left, y, WHITE)) << y;
+    // The grid line at the trace top keeps its solid start.
+    for (int x = g.left; x < g.left + 5; ++x) EXPECT_TRUE(is(x, v->trace_top, 0x000000)) << x;
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(v->cursor_drawn[k], v->cursor_pos[k]);
+    EXPECT_TRUE(is(sview_cursor_x(v.get(), 30.0f), g.top + 20, 0x00FA9A));
+}

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "editions/edition.h"
+#include "gui/decoder.h"
 #include "platform/png.h"
 #include "tests/unit/view_fixture.h"
 
@@ -119,4 +121,26 @@ TEST_F(ViewGallery, SplitViews) {
     sview_draw_grid(v.get());
     sview_trace_update_split(v.get());
     render("view_split_two");
+}
+
+// The labels of the view in each edition's own language.
+TEST_F(ViewGallery, PerEdition) {
+    struct Ed { const Edition* edition; u16 lcid; const char* name; } eds[] = {
+        {&EDITION_BASIC, 1049, "B_ru"}, {&EDITION_JAPAN, 1041, "J_ja"}, {&EDITION_VIETNAM, 1066, "V_vi"}};
+    const Edition* saved = g_edition;
+    for (const Ed& e : eds) {
+        g_edition = e.edition;
+        gfx_set_text_settings(&TEXT_SETTINGS);
+        strtab_init(ui_text_table());
+        strtab_select_language(e.lcid);
+        mode_load_preset(24);  // injector voltage and current
+        lay_out({1, 0});
+        screen_and_view();
+        single_traces();
+        render(std::string("view_edition_") + e.name);
+    }
+    g_edition = saved;
+    gfx_set_text_settings(nullptr);
+    strtab_init(ui_text_table());
+    strtab_select_language(1033);
 }
