@@ -244,3 +244,20 @@ TEST(ScopeScreen, AnOffsetDragOnAFreshScreenDrawsNoOldTrace) {
     // ... but only the level marker is drawn in the graph, no trace.
     EXPECT_LT(count_colour(dragged, GRAPH, CHANNEL_A), count_colour(fresh, GRAPH, CHANNEL_A) + 50);
 }
+
+TEST(ScopeScreen, TheHandleStripClosesAndOpensTheBar) {
+    const std::string dir = scratch_dir();
+    const auto r = run_headless(program_path('B'), dir,
+                                std::string(BOOT) + OPEN_SCOPE + "tap 660 300\nwait 300\nshot closed.png\n"
+                                "tap 799 300\nwait 300\nshot edge.png\ntap 773 300\nwait 300\nshot open.png\n" +
+                                    EXIT + POWER);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto closed = load_png(dir + "/closed.png");
+    const auto edge = load_png(dir + "/edge.png");
+    const auto open = load_png(dir + "/open.png");
+    // Closed, the view reaches the strip: the exit button's place is the view's.
+    EXPECT_NE(pixel(open, 700, 30), pixel(closed, 700, 30));
+    // The far right column is not part of the strip.
+    EXPECT_EQ(count_differences(closed, edge, Area{0, 0, 799, 479}), 0);
+    EXPECT_GT(count_differences(closed, open, Area{650, 0, 799, 479}), 1000);
+}
