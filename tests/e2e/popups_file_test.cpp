@@ -1,0 +1,48 @@
+// The scope screen's file button as a user meets it: a running acquisition
+// stopped, saved as the first numbered waveform file, then opened from the
+// list and shown under the viewer's title bar.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/run_program.h"
+
+using namespace orbatest;
+
+namespace {
+
+const char* const BOOT = "wait 600\n";
+const char* const OPEN_SCOPE = "tap 400 170\nwait 300\n";
+const char* const RUN_STOP = "tap 737 451\nwait 100\n";
+const char* const FILE_BUTTON = "tap 737 399\nwait 200\n";
+const char* const PANEL_OPEN = "tap 223 245\nwait 200\n";
+const char* const PANEL_SAVE = "tap 427 245\nwait 200\n";
+const char* const SAVE_OK = "tap 394 261\nwait 200\n";
+const char* const FIRST_FILE = "tap 325 130\nwait 500\n";
+const char* const VIEWER_EXIT = "tap 737 52\nwait 300\n";
+const char* const EXIT = "tap 737 23\nwait 300\n";
+const char* const POWER = "tap 139 28\n";
+
+}  // namespace
+
+TEST(PopupsFile, SaveThenOpenTheStoredWaveform) {
+    const std::string dir = scratch_dir();
+    const auto r = run_headless(program_path('B'), dir,
+                                std::string(BOOT) + OPEN_SCOPE + RUN_STOP + "wait 800\n" + RUN_STOP + "wait 300\n" +
+                                    FILE_BUTTON + "shot file.png\n" + PANEL_SAVE + "shot saved.png\n" + SAVE_OK +
+                                    FILE_BUTTON + PANEL_OPEN + "shot list.png\n" + FIRST_FILE + "shot viewer.png\n" +
+                                    VIEWER_EXIT + "shot back.png\n" + EXIT + POWER);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string f = read_file(dir + "/KEORBA/OWFFILES/00000001.OWF");
+    // Preset 0 measures two channels.
+    ASSERT_EQ(f.size(), 66139u);
+    // The stored samples are an acquisition, not the idle 0 V code.
+    bool varies = false;
+    for (std::size_t i = 603; i < 603 + 4000 && !varies; ++i) varies = f[i] != f[603];
+    EXPECT_TRUE(varies);
+    const auto v = load_png(dir + "/viewer.png");
+    EXPECT_EQ(pixel(v, 400, 2), 0xFFA500u);
+    // Back on the live screen the title bar is gone.
+    const auto b = load_png(dir + "/back.png");
+    EXPECT_NE(pixel(b, 400, 2), 0xFFA500u);
+}
