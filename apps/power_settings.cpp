@@ -21,23 +21,27 @@ constexpr u32 BATTERY_REDRAW_PASSES = 1000;
 // Passes since the battery strip was last drawn.
 u32 battery_passes = 0;
 
-// The settings fields one group shows and changes.
+// The settings fields one group shows and changes. The settings record is
+// packed, so its fields are reached by name, never through pointers.
 struct GroupSetting {
-    f32* minutes;
-    u8* on;
+    bool backlight;
     f32 top;
     const char* format;
+
+    f32 minutes() const { return backlight ? cfg_settings.backlight_minutes : cfg_settings.auto_off_minutes; }
+    void set_minutes(f32 m) const {
+        if (backlight) cfg_settings.backlight_minutes = m;
+        else cfg_settings.auto_off_minutes = m;
+    }
+    u8 on() const { return backlight ? cfg_settings.backlight_on : cfg_settings.auto_off_on; }
+    void set_on(u8 v) const {
+        if (backlight) cfg_settings.backlight_on = v;
+        else cfg_settings.auto_off_on = v;
+    }
 };
 
-GroupSetting backlight_setting() {
-    return {&cfg_settings.backlight_minutes, &cfg_settings.backlight_on, PWRSET_BACKLIGHT_MAX,
-            "%2.0f Min."};
-}
-
-GroupSetting auto_off_setting() {
-    return {&cfg_settings.auto_off_minutes, &cfg_settings.auto_off_on, PWRSET_AUTO_OFF_MAX,
-            "%3.0f Min."};
-}
+GroupSetting backlight_setting() { return {true, PWRSET_BACKLIGHT_MAX, "%2.0f Min."}; }
+GroupSetting auto_off_setting() { return {false, PWRSET_AUTO_OFF_MAX, "%3.0f Min."}; }
 
 ArrowButton make_arrow(DrawContext* ctx, const Rect& r, u8 direction) {
     ArrowButton a{};
@@ -55,8 +59,8 @@ ArrowButton make_arrow(DrawContext* ctx, const Rect& r, u8 direction) {
     return a;
 }
 
-u8 up_allowed(const GroupSetting& s) { return *s.on && *s.minutes < s.top; }
-u8 down_allowed(const GroupSetting& s) { return *s.on && *s.minutes > 1.0f; }
+u8 up_allowed(const GroupSetting& s) { return s.on() && s.minutes() < s.top; }
+u8 down_allowed(const GroupSetting& s) { return s.on() && s.minutes() > 1.0f; }
 
 // The frame, caption strip and controls of a group whose frame runs from
 // `left` to `right`; the controls sit at fixed distances from its edges.
@@ -81,7 +85,7 @@ void layout_group(PowerScreen* p, PowerGroup* g, s16 left, s16 right, u32 captio
     g->enable.fill_colour = COLOUR_WHITE;
     g->enable.mark_colour = COLOUR_HEADER;
     g->enable.disabled_colour = COLOUR_GREY_LIGHT;
-    g->enable.ticked = *s.on ? 1 : 0;
+    g->enable.ticked = s.on() ? 1 : 0;
     g->enable.enabled = g->enable.ticked;
 
     g->down = make_arrow(&p->ctx,
@@ -99,11 +103,11 @@ void layout_group(PowerScreen* p, PowerGroup* g, s16 left, s16 right, u32 captio
 void draw_minutes(PowerGroup* g, const GroupSetting& s) {
     setup_fill(g->minutes, COLOUR_WHITE);
     setup_outline(g->minutes, FRAME_COLOUR);
-    if (*s.minutes < 1.0f) *s.minutes = 1.0f;
-    if (*s.minutes > s.top) *s.minutes = s.top;
+    if (s.minutes() < 1.0f) s.set_minutes(1.0f);
+    if (s.minutes() > s.top) s.set_minutes(s.top);
 
     char text[24];
-    std::snprintf(text, sizeof text, s.format, static_cast<double>(*s.minutes));
+    std::snprintf(text, sizeof text, s.format, static_cast<double>(s.minutes()));
     DrawContext ctx;
     gfx_init_context(&ctx, hal_get_display());
     text_set_font(&ctx, ASCII_FONT_22);
@@ -112,7 +116,7 @@ void draw_minutes(PowerGroup* g, const GroupSetting& s) {
                      static_cast<s16>(g->minutes.right - 5), static_cast<s16>(g->minutes.bottom - 5)};
     const InlineText line{ASCII_FONT_22, LABEL_CENTRE, LABEL_MIDDLE, text};
     label_draw_inline(&line, inner.left + (inner.right - inner.left - w) / 2,
-                      inner.top + (inner.bottom - inner.top) / 2, *s.on ? COLOUR_BLACK : COLOUR_GREY_LIGHT);
+                      inner.top + (inner.bottom - inner.top) / 2, s.on() ? COLOUR_BLACK : COLOUR_GREY_LIGHT);
 }
 
 void draw_group(PowerGroup* g, const GroupSetting& s) {
@@ -142,9 +146,9 @@ void update_arrows(PowerGroup* g, const GroupSetting& s) {
 }
 
 void toggle_group(PowerGroup* g, const GroupSetting& s) {
-    *s.on = *s.on ? 0 : 1;
-    g->enable.ticked = *s.on;
-    g->enable.enabled = *s.on;
+    s.set_on(s.on() ? 0 : 1);
+    g->enable.ticked = s.on();
+    g->enable.enabled = s.on();
     g->up.enabled = up_allowed(s);
     g->down.enabled = down_allowed(s);
     cfg_save();
@@ -155,9 +159,9 @@ void toggle_group(PowerGroup* g, const GroupSetting& s) {
 }
 
 void step_group(PowerGroup* g, const GroupSetting& s, s8 step) {
-    const bool can = step > 0 ? *s.minutes < s.top : *s.minutes > 1.0f;
+    const bool can = step > 0 ? s.minutes() < s.top : s.minutes() > 1.0f;
     if (can) {
-        *s.minutes += static_cast<f32>(step);
+        s.set_minutes(s.minutes() + static_cast<f32>(step));
         cfg_save();
         draw_minutes(g, s);
     }
@@ -170,7 +174,7 @@ u8 group_touch(PowerGroup* g, const GroupSetting& s, u16 x, u16 y) {
         toggle_group(g, s);
         return 1;
     }
-    if (!*s.on) return 0;
+    if (!s.on()) return 0;
     if (rect_contains(&g->up.button, x, y)) {
         step_group(g, s, +1);
         return 1;
