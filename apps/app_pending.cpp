@@ -3,5 +3,4 @@
 // back, as their back action would, and the menu draws itself again.
 #include "apps/apps.h"
 
-u8 scope_run_screen() { return RESULT_BACK; }
 u8 vmeter_run() { return RESULT_BACK; }

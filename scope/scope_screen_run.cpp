@@ -1,0 +1,339 @@
+// The live scope screen's loop: acquisitions between touch events, the
+// stopped picture kept up to date, and the taps on the side menu bar.
+#include <cstring>
+
+#include "acquisition/acq.h"
+#include "acquisition/mode.h"
+#include "apps/device_info.h"
+#include "board/bc_settings.h"
+#include "board/bc_touch.h"
+#include "board/board_hooks.h"
+#include "board/soft_timers.h"
+#include "board/touch_gesture.h"
+#include "gui/bc_help.h"
+#include "gui/dialogs.h"
+#include "scope/scope_screen.h"
+#include "scope/scope_view.h"
+#include "scope/trace_build.h"
+#include "scope/trace_render.h"
+
+namespace {
+
+constexpr u16 BLINK_TIMER = 7;
+constexpr u16 SCREEN_TIMER = 5;
+
+void take_snapshot(u8 set_captured) {
+    if (set_captured) acq_snapshot.captured = 1;
+    std::memcpy(acq_snapshot.range_codes, acq_request.range_codes, sizeof acq_snapshot.range_codes);
+    acq_snapshot.regs = acq_regs;
+    acq_snapshot.time_mode = mode_current.time_mode;
+}
+
+// The view is laid out again from a changed setup and painted afresh.
+void relayout(ScopeScreen* s) {
+    scope_layout(s);
+    sview_redraw(&s->view);
+    s->still_drawn = 0;
+    mode_mark_saved();
+}
+
+// A completed sweep or split acquisition: snapshot, read-out, traces.
+void take_completed(ScopeScreen* s, bool read_out) {
+    take_snapshot(1);
+    s->trace.left_edge_time = -mode_current.pretrigger;
+    acq_stop();
+    if (read_out) {
+        acq_hw_read_samples(1, acq_buffer_a);
+        if (acq_regs.channel_mask == 3) acq_hw_read_samples(2, acq_buffer_b);
+    }
+    s->data_present = 1;
+    trace_build(&s->trace);
+    scope_saved_state.mode = mode_current;
+    if (mode_current.trigger_mode == TRIG_MODE_SINGLE) {
+        s->running = 0;
+        scope_menu_draw(s);
+    }
+}
+
+void run_triggered(ScopeScreen* s, bool read_out) {
+    if (!acq_busy()) {
+        if (mode_is_modified() == 1) relayout(s);
+        acq_start();
+    } else if (acq_is_complete() == 1) {
+        take_completed(s, read_out);
+    }
+}
+
+void stopped_triggered(ScopeScreen* s) {
+    ScopeView* v = &s->view;
+    if (mode_is_modified() == 1) {
+        scope_layout(s);
+        sview_redraw(v);
+        v->redraw_all = 1;
+        s->still_drawn = 0;
+        mode_mark_saved();
+    }
+    if (s->still_drawn) return;
+    if (s->data_present) {
+        trace_build(&s->trace);
+    } else {
+        sview_erase_cursor_lines(v);
+        sview_draw_grid(v);
+        sview_draw_trigger_level_marker(v);
+        sview_draw_trigger_time_marker(v);
+        sview_draw_trigger_level_marker(v);
+        sview_draw_cursor_lines(v);
+    }
+    s->still_drawn = 1;
+}
+
+void stopped_stream(ScopeScreen* s) {
+    ScopeView* v = &s->view;
+    if (mode_is_modified() == 1) {
+        scope_layout(s);
+        sview_redraw(v);
+        v->redraw_all = 1;
+        s->still_drawn = 0;
+        mode_mark_saved();
+    }
+    if (s->still_drawn) return;
+    if (s->data_present) {
+        sview_erase_traces(v);
+        trace_build(&s->trace);
+    } else {
+        sview_erase_cursor_lines(v);
+        sview_draw_grid(v);
+        sview_draw_cursor_lines(v);
+    }
+    s->still_drawn = 1;
+}
+
+void start_running(ScopeScreen* s) {
+    ScopeView* v = &s->view;
+    s->running = 1;
+    if (mode_current.trigger_mode == TRIG_MODE_SINGLE) {
+        tmr_configure(BLINK_TIMER, 0, 0, nullptr);
+        tmr_start_seconds(BLINK_TIMER, 0.5f);
+        scope_blink_phase = 0;
+        s->data_present = 0;
+    }
+    scope_menu_draw(s);
+    s->trace.left_edge_time = -mode_current.pretrigger;
+    sview_erase_traces(v);
+    sview_erase_grid(v);
+    sview_clear_time_numbers(v);
+    sview_erase_trigger_time_marker(v);
+    scope_layout(s);
+    sview_draw_time_numbers(v);
+    // The cleared band of the numbers reaches into the time unit's label.
+    sview_draw_time_unit(v);
+    sview_draw_time_ticks(v);
+    sview_draw_grid(v);
+    sview_draw_trigger_level_marker(v);
+    sview_draw_trigger_time_marker(v);
+    v->redraw_all = 1;
+    s->still_drawn = 0;
+}
+
+void stop_running(ScopeScreen* s) {
+    s->running = 0;
+    if (mode_current.trigger_mode == TRIG_MODE_SINGLE) {
+        s->data_present = 0;
+        s->view.redraw_all = 1;
+        s->still_drawn = 0;
+    }
+    scope_menu_draw(s);
+}
+
+// After a pop-up the screen is laid out and painted again.
+void relayout_and_redraw(ScopeScreen* s) {
+    scope_layout(s);
+    scope_redraw_all(s);
+}
+
+// One side-menu code; gives the code of a button tapped inside a pop-up, to
+// be dispatched next, or 0. Exit and home are answered by the caller.
+u8 dispatch_menu_code(ScopeScreen* s, u8 code) {
+    switch (code) {
+        case SCOPE_MENU_HELP: {
+            char path[MODE_PICTURE_LEN + 1] = {};
+            if (mode_get_picture_path(&mode_current, path) == 0) {
+                help_show_page(path);
+                relayout_and_redraw(s);
+            }
+            return 0;
+        }
+        case SCOPE_MENU_RUN_STOP:
+            if (s->running)
+                stop_running(s);
+            else
+                start_running(s);
+            return 0;
+        default:
+            // The channel, time-base, trigger, display and file pop-ups.
+            return 0;
+    }
+}
+
+}  // namespace
+
+void scope_stop_stream(ScopeScreen* s) {
+    if (!acq_regs.stream_running) return;
+    acq_regs.stream_running = 0;
+    acq_stop();
+    scope_saved_state.mode = mode_current;
+    s->still_drawn = 0;
+    s->data_present = 1;
+}
+
+u8 scope_on_menu_tap(ScopeScreen* s, GestureState* g) {
+    if (!g->tap.tap_flag) return 0;
+    const u16 x = g->tap.last.x, y = g->tap.last.y;
+    if (s->bar_open) {
+        u8 code = scope_menu_hit(s, x, y);
+        while (code != 0) {
+            scope_stop_stream(s);
+            s->still_drawn = 0;
+            if (code == SCOPE_MENU_EXIT) return 1;
+            if (code == SCOPE_MENU_HOME) return 2;
+            code = dispatch_menu_code(s, code);
+        }
+    }
+    if (s->bar.left < x && x < s->bar.left + SCOPE_BAR_HANDLE_WIDTH) {
+        s->bar_open = s->bar_open ? 0 : 1;
+        scope_layout(s);
+        scope_redraw_all(s);
+        s->still_drawn = 0;
+    }
+    return 0;
+}
+
+void scope_refresh(ScopeScreen* s) {
+    if (mode_current.sampling_mode == SAMPLING_SINGLE)
+        scope_refresh_single(s);
+    else
+        scope_refresh_split(s);
+}
+
+void scope_refresh_single(ScopeScreen* s) {
+    const u8 tm = mode_current.time_mode;
+    if (tm != TIME_MODE_SWEEP && tm != TIME_MODE_ROLL && tm != TIME_MODE_RECORDER) return;
+    if (s->running) {
+        if (tm == TIME_MODE_SWEEP) {
+            run_triggered(s, true);
+            return;
+        }
+        if (!acq_busy()) {
+            // Every (re)start of a stream begins on a fresh screen.
+            relayout(s);
+            acq_start();
+            s->data_present = 0;
+        } else {
+            take_snapshot(0);
+            trace_build(&s->trace);
+            s->still_drawn = 1;
+        }
+        return;
+    }
+    if (tm == TIME_MODE_SWEEP)
+        stopped_triggered(s);
+    else
+        stopped_stream(s);
+}
+
+void scope_refresh_split(ScopeScreen* s) {
+    if (s->running)
+        run_triggered(s, false);
+    else
+        stopped_triggered(s);
+}
+
+void scope_board_notify(ScopeScreen* s) {
+    if (mode_current.sampling_mode == SAMPLING_SINGLE && s->running && mode_current.time_mode == TIME_MODE_SWEEP &&
+        mode_current.trigger_mode == TRIG_MODE_REPEAT && s->view.strip_shown)
+        board_flag_on();
+    else
+        board_hook_off();
+}
+
+u8 scope_run_screen() {
+    if (device_info_valid != DEVICE_INFO_VALID) {
+        dlg_calibration_missing();
+        return SCOPE_RESULT_EXIT;
+    }
+    if (cfg_loaded == 0) {
+        dlg_settings_missing();
+        return SCOPE_RESULT_EXIT;
+    }
+    ScopeScreen screen{};
+    ScopeScreen* s = &screen;
+    GestureState gesture{};
+    TouchEvent event{};
+
+    touch_flush();
+    gesture.mode = GESTURE_MODE_TAP_DRAG;
+    touch_gesture_init(&gesture);
+    board_clear_keys();
+    scope_stored_view_active = 0;
+
+    s->screen = Rect{0, 0, 799, 479};
+    s->bar_open = 1;
+    const bool triggered_sweep = mode_current.sampling_mode == SAMPLING_SINGLE &&
+                                 mode_current.time_mode == TIME_MODE_SWEEP &&
+                                 mode_current.trigger_mode != TRIG_MODE_OFF;
+    s->trace.left_edge_time = triggered_sweep ? -mode_current.pretrigger : 0.0f;
+    scope_saved_state.mode = mode_current;
+
+    scope_cursor_defaults(s);
+    // The strip needs its room above the graticule from the first layout on,
+    // or the first picture would draw it over the title.
+    s->view.strip_shown = mode_current.sampling_mode == SAMPLING_SINGLE ? cfg_settings.strip_shown : 0;
+    scope_layout(s);
+    scope_menu_defaults(s);
+    s->view.strip_shown = mode_current.sampling_mode == SAMPLING_SINGLE ? cfg_settings.strip_shown : 0;
+    board_hook_off();
+
+    s->running = 0;
+    s->data_present = 0;
+    s->still_drawn = 0;
+    scope_redraw_all(s);
+
+    acq_snapshot.captured = 0;
+    tmr_configure(SCREEN_TIMER, 0, 0, nullptr);
+    tmr_start_seconds(SCREEN_TIMER, 30.0f);
+
+    u8 result = 0;
+    while (result == 0) {
+        u8 got = touch_poll(&event);
+        u8 key = BOARD_KEY_NONE;
+        while (!got) {
+            scope_refresh(s);
+            scope_runstop_blink(s);
+            battery_icon_update(&s->battery);
+            clock_tick(&s->clock);
+            got = touch_poll(&event);
+            key = board_poll_key();
+            if (key != BOARD_KEY_NONE) break;
+        }
+        if (key == BOARD_KEY_BACK) result = SCOPE_RESULT_EXIT;
+        if (key == BOARD_KEY_HOME) result = RESULT_HOME;
+        if (!got) continue;
+
+        touch_gesture_feed(&gesture, &event);
+        switch (scope_on_menu_tap(s, &gesture)) {
+            case 1: result = SCOPE_RESULT_EXIT; break;
+            case 2: result = RESULT_HOME; break;
+            default: break;
+        }
+        scope_on_level_gesture(s, &gesture);
+        scope_on_offset_drag(s, &gesture);
+        scope_on_time_tap(s, &gesture);
+        if (!s->running) scope_on_pan(s, &gesture);
+        if (s->view.cursors_shown) scope_on_cursor_gesture(s, &gesture);
+        scope_board_notify(s);
+        gesture.drag_flag = 0;
+        gesture.tap.tap_flag = 0;
+    }
+    afe_set_ranges(RANGE_OFF, RANGE_OFF);
+    return result;
+}

@@ -1,0 +1,524 @@
+// The scope view's layout and its static furniture: panel, frame, title,
+// graticule, ticks, time-axis numbers and the channels' scales and names.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "acquisition/mode.h"
+#include "board/strx.h"
+#include "board/units.h"
+#include "gui/font.h"
+#include "gui/strtab.h"
+#include "scope/scope_view.h"
+#include "scope/scope_view_internal.h"
+
+using namespace sview_detail;
+
+const ScopeViewStyle SCOPE_VIEW_DEFAULT_STYLE = {
+    0x000000,  // title
+    0xF7F7F7,  // panel
+    0x000000,  // frame
+    0xFFFFFF,  // graticule background
+    0x000000,  // graticule border
+    0x000000,  // grid
+    10,        // grid dot period
+    2,         // grid dot length
+    10,        // major tick
+    5,         // minor tick
+    10,        // x divisions
+    5,         // x subdivisions
+    0x000000,  // axis
+    ASCII_FONT_17,
+    10,        // y divisions
+    5,         // y subdivisions
+    ASCII_FONT_17,
+    0x0000FF,  // channel A
+    0xFF0000,  // channel B
+    {0x0000FF, 0xFF0000, 0xEE82EE, 0xC71585},
+};
+
+namespace {
+
+constexpr u16 TITLE_WIDTH = 300;
+constexpr u16 TITLE_HEIGHT = 24;
+constexpr u16 TIME_UNIT_WIDTH = 120;
+constexpr u32 TEXT_PRODUCT_MARK = 12;
+constexpr u32 PRODUCT_MARK_COLOUR = 0xD3D3D3;
+constexpr s32 CURSOR_BAND = 46;
+constexpr s32 STRIP_BAND = 30;
+
+// The band above the graticule where title and channel names sit starts
+// below the cursor read-out and the measurement strip.
+s32 label_band_top(const ScopeView* v) {
+    s32 y = v->outer.top;
+    if (v->cursors_shown) y += CURSOR_BAND;
+    if (v->strip_shown) y += STRIP_BAND;
+    return y;
+}
+
+// Width of a channel's bottom value printed in its number format, in the
+// context's current font.
+s32 bottom_value_width(ScopeView* v, const ScopeChannelScale& s) {
+    char text[32];
+    std::snprintf(text, sizeof text, s.number_format, static_cast<double>(s.bottom_value));
+    return text_width(&v->context, text, -1);
+}
+
+f32 time_window(const DeviceMode& m) {
+    switch (m.time_mode) {
+    case TIME_MODE_ROLL: return m.roll_window;
+    case TIME_MODE_RECORDER: return m.recorder_window;
+    default: return m.sweep_window;
+    }
+}
+
+void setup_scale(ScopeView* v, u8 ch) {
+    const ChannelSetup& c = mode_current.channel[ch];
+    const ProbeRecord& p = PROBE_TABLE[c.probe];
+    ScopeChannelScale& s = v->scale[ch];
+
+    f32 value = static_cast<f32>((static_cast<ld>(mode_range_full_scale(c.range)) - p.offset) /
+                                 static_cast<ld>(p.scale));
+    if (p.fixed_unit == 1) {
+        std::snprintf(s.unit_text, sizeof s.unit_text, "[%s]", p.unit);
+    } else {
+        char prefix = ' ';
+        units_scale(value, value, &value, &prefix);
+        if (prefix == ' ')
+            std::snprintf(s.unit_text, sizeof s.unit_text, "[%s]", p.unit);
+        else
+            std::snprintf(s.unit_text, sizeof s.unit_text, "[%c%s]", prefix, p.unit);
+    }
+
+    if (c.unipolar == 0) {
+        s.bottom_value = c.inverted ? value : -value;
+        s.top_value = c.inverted ? -value : value;
+    } else {
+        s.bottom_value = c.inverted ? value : 0.0f;
+        s.top_value = c.inverted ? 0.0f : value;
+    }
+    std::snprintf(s.number_format, sizeof s.number_format, "%s", "%6.1f");
+
+    s.quantity_label.text_id = p.quantity_text;
+    s.quantity_label.width = 100;
+    s.quantity_label.height = 22;
+    s.quantity_label.font = TEXT_FONT_S;
+    s.quantity_label.halign = ch == 0 ? LABEL_LEFT : LABEL_RIGHT;
+    s.quantity_label.valign = LABEL_MIDDLE;
+}
+
+// One time number centred on column x; returns trunc(width + x), the end
+// that the numbers of the next window must clear.
+s32 draw_time_number(ScopeView* v, f32 t, f32 x, s32 top) {
+    char text[32];
+    std::snprintf(text, sizeof text, v->time_format, static_cast<double>(t));
+    strx_remove_spaces(text);
+    const s32 w = text_width(&v->context, text, -1);
+    text_draw(&v->context, text, -1, trunc_s32(static_cast<ld>(x) - w / 2), top, 0);
+    return trunc_s32(static_cast<ld>(w) + x);
+}
+
+// The numbers of one window from its left edge x0; a number is drawn only
+// when it starts right of `clear` (no limit when clear is null). After each
+// drawn number *last receives its end.
+void draw_window_numbers(ScopeView* v, s32 x0, f32 px, f32 step, s32 top, const s32* clear,
+                         s32* last) {
+    f32 t = first_division(v->axis_start, step);
+    u32 guard = 0;
+    do {
+        const f32 x = static_cast<f32>(x0 + (static_cast<ld>(t) - v->axis_start) * px);
+        if (clear == nullptr || static_cast<f32>(*clear) < x) *last = draw_time_number(v, t, x, top);
+        t = static_cast<f32>(t + step);
+    } while (t <= v->axis_end && ++guard < AXIS_WALK_LIMIT);
+}
+
+void draw_scale_label(ScopeView* v, u8 ch, f32 value, f32 y, s32 fh) {
+    const ScopeChannelScale& s = v->scale[ch];
+    const s32 major_half = v->style.major_tick / 2;
+    const u32 colour = ch == 0 ? v->style.channel_a_colour : v->style.channel_b_colour;
+    char text[32];
+    std::snprintf(text, sizeof text, s.number_format, static_cast<double>(value));
+    const s32 w = text_width(&v->context, text, -1);
+    const s32 top = trunc_s32(y) - fh / 2;
+    const s32 x = ch == 0 ? v->graticule.left - w - major_half - 10
+                          : v->graticule.right + major_half + 10;
+    const f32 zero = ch == 0 ? 0.0001f : 0.001f;
+    if (std::fabs(value) < zero) {
+        fill(v, x, top, x + w, top + fh, colour);
+        set_colour(v, 0xFFFFFF);
+    } else {
+        set_colour(v, colour);
+    }
+    text_draw(&v->context, text, -1, x, top, 0);
+}
+
+bool in_scale(f32 value, f32 lo, f32 hi) {
+    return static_cast<ld>(lo) - 0.001L <= value && value <= static_cast<ld>(hi) + 0.001L;
+}
+
+// The time unit and the channels' quantity labels measured in their fonts.
+s32 measure(ScopeView* v, const Font* font, const char* text) {
+    text_set_font(&v->context, font);
+    return text_width(&v->context, text, -1);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- layout
+
+void sview_layout(ScopeView* v) {
+    gfx_init_context(&v->context, hal_get_display());
+
+    v->title_label.text_id = mode_current.title_text;
+    v->title_label.width = TITLE_WIDTH;
+    v->title_label.height = TITLE_HEIGHT;
+    v->title_label.font = TEXT_FONT_M;
+    v->title_label.halign = LABEL_CENTRE;
+    v->title_label.valign = LABEL_MIDDLE;
+
+    sview_setup_time_axis(v);
+    sview_setup_scales(v);
+
+    const ScopeViewStyle& st = v->style;
+    u16 top = static_cast<u16>(v->title_label.height + 14);
+    u16 bottom = static_cast<u16>(font_height(st.axis_font) + v->time_unit_label.height +
+                                  st.major_tick / 2 + 12);
+    text_set_font(&v->context, st.scale_font);
+    u16 left = static_cast<u16>(st.scale_font->nominal_width + bottom_value_width(v, v->scale[0]) +
+                                st.major_tick / 2 + 8);
+    u16 right = 20;
+    if (v->scale[1].shown || v->cursors_shown)
+        right = static_cast<u16>(st.scale_font->nominal_width + bottom_value_width(v, v->scale[1]) +
+                                 st.major_tick / 2 + 8);
+    if (v->cursors_shown) {
+        top = static_cast<u16>(top + CURSOR_BAND);
+        bottom = static_cast<u16>(bottom + CURSOR_BAND);
+        left = static_cast<u16>(left + CURSOR_BAND);
+    }
+    if (mode_current.sampling_mode != SAMPLING_SINGLE)
+        v->strip_shown = 0;
+    else if (v->strip_shown)
+        top = static_cast<u16>(top + STRIP_BAND);
+
+    v->graticule.left = static_cast<s16>(v->outer.left + left);
+    v->graticule.top = static_cast<s16>(v->outer.top + top);
+    v->graticule.right = static_cast<s16>(v->outer.right - right);
+    v->graticule.bottom = static_cast<s16>(v->outer.bottom - bottom);
+
+    v->trace_top = static_cast<u16>(v->graticule.top + v->top_margin);
+    v->trace_bottom = static_cast<u16>(v->graticule.bottom - v->bottom_margin);
+    v->y_tick_count = static_cast<u16>(st.y_divisions * st.y_subdivisions);
+    v->y_px_per_tick = static_cast<f32>(static_cast<ld>(v->trace_bottom - v->trace_top) /
+                                        static_cast<ld>(v->y_tick_count));
+
+    sview_layout_level_marker(v);
+
+    v->redraw_all = 1;
+    v->old_count = 0;
+
+    sview_layout_cursors(v);
+    sview_layout_measurements(v);
+    sview_setup_windows(v);
+}
+
+void sview_setup_time_axis(ScopeView* v) {
+    const f32 span = time_window(mode_current);
+    if (mode_current.pretrigger < 0.0f) mode_current.pretrigger = 0.0f;
+    if (mode_current.pretrigger > span) mode_current.pretrigger = span;
+
+    u16 unit;
+    if (span < 0.000001f) {
+        v->time_factor = 1e9f;
+        unit = 0;
+    } else if (span < 0.001f) {
+        v->time_factor = 1e6f;
+        unit = 1;
+    } else if (span < 1.0f) {
+        v->time_factor = 1000.0f;
+        unit = 2;
+    } else {
+        v->time_factor = 1.0f;
+        unit = 3;
+    }
+    v->time_unit_label = TEXT_LABELS[unit];
+
+    const ld scaled_span = static_cast<ld>(span) * v->time_factor;
+    std::snprintf(v->time_format, sizeof v->time_format, "%s", scaled_span < 10 ? "%3.1f" : "%3.0f");
+    v->axis_start = static_cast<f32>(static_cast<ld>(v->left_edge_time) * v->time_factor);
+    v->axis_end = static_cast<f32>(static_cast<ld>(v->axis_start) + scaled_span);
+}
+
+void sview_setup_scales(ScopeView* v) {
+    v->unit_font = ASCII_FONT_16;
+    v->scale[0].shown = 1;
+    v->scale[1].shown = mode_current.channel_count == 1 ? 0 : 1;
+    setup_scale(v, 0);
+    setup_scale(v, 1);
+}
+
+void sview_setup_windows(ScopeView* v) {
+    const Rect& g = v->graticule;
+    u8 count;
+    switch (mode_current.sampling_mode) {
+    case SAMPLING_FOUR_SEGMENT:
+        count = 4;
+        v->style.x_divisions = 2;
+        v->style.x_subdivisions = 5;
+        v->split_state = 0;
+        v->split_square = Rect{static_cast<s16>(g.right - 10), static_cast<s16>(g.top - 15), g.right,
+                               static_cast<s16>(g.top - 5)};
+        break;
+    case SAMPLING_TWO_PASS_INVERTED:
+    case SAMPLING_TWO_PASS:
+        count = 2;
+        v->style.x_divisions = 5;
+        v->style.x_subdivisions = 5;
+        break;
+    default:
+        return;
+    }
+    v->window_count = count;
+    const s32 w = (g.right - g.left) / count;
+    for (u8 k = 0; k < count; ++k) {
+        const s32 x0 = g.left + k * w;
+        v->window[k] = Rect{static_cast<s16>(x0), static_cast<s16>(v->trace_top),
+                            static_cast<s16>(x0 + w), static_cast<s16>(v->trace_bottom)};
+    }
+}
+
+// ---------------------------------------------------------------- panel, frame, title, graticule
+
+void sview_clear_title_band(ScopeView* v) {
+    fill(v, v->outer.left, v->outer.top, v->outer.right, v->graticule.top, v->style.panel_colour);
+}
+
+void sview_draw_frame(ScopeView* v) {
+    const Rect& o = v->outer;
+    const Rect& g = v->graticule;
+    const u32 panel = v->style.panel_colour;
+    fill(v, o.left, o.top, o.right, g.top, panel);
+    fill(v, o.left, g.top, g.left, o.bottom, panel);
+    fill(v, g.left, g.bottom, o.right, o.bottom, panel);
+    fill(v, g.right, g.top, o.right, g.bottom, panel);
+    outline(v, o, v->style.frame_colour);
+    const Rect inner{static_cast<s16>(o.left + 2), static_cast<s16>(o.top + 2),
+                     static_cast<s16>(o.right - 2), static_cast<s16>(o.bottom - 2)};
+    outline(v, inner, v->style.frame_colour);
+}
+
+void sview_draw_title(ScopeView* v) {
+    const s32 y0 = label_band_top(v);
+    v->title_area = Rect{static_cast<s16>(v->outer.left + 100), static_cast<s16>(y0),
+                         static_cast<s16>(v->outer.right - 100), v->graticule.top};
+    const Rect& a = v->title_area;
+    label_draw(&v->title_label, a.left + (a.right - a.left) / 2 - TITLE_WIDTH / 2,
+               a.top + (a.bottom - a.top) / 2 + TITLE_HEIGHT / 2, v->style.title_colour);
+}
+
+void sview_draw_graticule(ScopeView* v) {
+    set_colour(v, v->style.graticule_colour);
+    gfx_fill_rect(&v->context, &v->graticule);
+    outline(v, v->graticule, v->style.border_colour);
+}
+
+// ---------------------------------------------------------------- ticks
+
+void sview_draw_time_ticks(ScopeView* v) {
+    const Rect& g = v->graticule;
+    outline(v, g, v->style.frame_colour);
+    set_colour(v, v->style.axis_colour);
+
+    const f32 span = v->axis_end - v->axis_start;
+    const f32 px = static_cast<f32>(static_cast<ld>(g.right - g.left) / span);
+    const u16 divisions[2] = {v->style.x_divisions,
+                              static_cast<u16>(v->style.x_divisions * v->style.x_subdivisions)};
+    const s32 lengths[2] = {v->style.major_tick / 2, v->style.minor_tick / 2};
+    for (int pass = 0; pass < 2; ++pass) {
+        const f32 step = static_cast<f32>(static_cast<ld>(span) / divisions[pass]);
+        f32 t = first_division(v->axis_start, step);
+        u32 guard = 0;
+        do {
+            const s32 x = trunc_s32(g.left + (static_cast<ld>(t) - v->axis_start) * px);
+            gfx_vline(&v->context, x, g.bottom, g.bottom + lengths[pass]);
+            t = static_cast<f32>(t + step);
+        } while (t <= v->axis_end && ++guard < AXIS_WALK_LIMIT);
+    }
+}
+
+void sview_draw_value_ticks(ScopeView* v) {
+    const Rect& g = v->graticule;
+    const s32 major = v->style.major_tick;
+    const s32 minor = v->style.minor_tick;
+    const bool a = v->scale[0].shown != 0;
+    const bool b = v->scale[1].shown != 0;
+    set_colour(v, v->style.grid_colour);
+
+    auto majors = [&](s32 row) {
+        gfx_hline(&v->context, a ? g.left - major : g.left, g.left + major, row);
+        gfx_hline(&v->context, g.right - major, b ? g.right + major : g.right, row);
+    };
+
+    f32 y = v->trace_top;
+    majors(trunc_s32(y));
+    u16 i = 0;
+    for (u16 j = 0; j < v->y_tick_count; ++j) {
+        if (i == v->style.y_subdivisions) {
+            majors(trunc_s32(y));
+            i = 0;
+        }
+        if (a) gfx_hline(&v->context, g.left - minor, g.left + minor, trunc_s32(y));
+        if (b) gfx_hline(&v->context, g.right - minor, g.right + minor, trunc_s32(y));
+        ++i;
+        y = static_cast<f32>(y + v->y_px_per_tick);
+    }
+    majors(v->trace_bottom);
+}
+
+// ---------------------------------------------------------------- time numbers
+
+void sview_draw_time_numbers(ScopeView* v) {
+    const Rect& g = v->graticule;
+    const Font* font = v->style.axis_font;
+    text_set_font(&v->context, font);
+    set_colour(v, v->style.axis_colour);
+    const s32 top = g.bottom + font_height(font) - font_ascent(font) / 2;
+    const f32 span = v->axis_end - v->axis_start;
+    const f32 step = static_cast<f32>(static_cast<ld>(span) / v->style.x_divisions);
+
+    u8 windows = 1;
+    if (mode_current.sampling_mode != SAMPLING_SINGLE) {
+        if (v->window_count == 2) windows = 2;
+        else if (v->window_count == 4) windows = 4;
+        else return;
+    }
+    const f32 px = static_cast<f32>(static_cast<ld>(g.right - g.left) / span / windows);
+
+    if (windows == 1) {
+        s32 last = 0;
+        draw_window_numbers(v, g.left, px, step, top, nullptr, &last);
+        return;
+    }
+    // Each window shows the whole axis; a number that would run into the
+    // previous window's last one is left out.
+    s32 last = 0;
+    draw_window_numbers(v, v->window[0].left, px, step, top, nullptr, &last);
+    if (windows == 2) {
+        s32 unused = 0;
+        draw_window_numbers(v, v->window[1].left, px, step, top, &last, &unused);
+        return;
+    }
+    s32 last2 = v->window[1].right;
+    draw_window_numbers(v, v->window[1].left, px, step, top, &last, &last2);
+    s32 last3 = v->window[2].right;
+    draw_window_numbers(v, v->window[2].left, px, step, top, &last2, &last3);
+    s32 unused = 0;
+    draw_window_numbers(v, v->window[3].left, px, step, top, &last3, &unused);
+}
+
+void sview_clear_time_numbers(ScopeView* v) {
+    const s32 x0 = v->cursors_shown ? v->cursor_button[CURSOR_Y1].right + 10 : v->outer.left + 10;
+    const s32 y0 = v->graticule.bottom + 1;
+    fill(v, x0, y0, v->outer.right - 10, y0 + 2 * font_height(v->style.axis_font),
+         v->style.panel_colour);
+}
+
+// ---------------------------------------------------------------- scale numbers
+
+void sview_draw_scale_numbers(ScopeView* v) {
+    text_set_font(&v->context, v->style.scale_font);
+    const s32 fh = font_height(v->style.scale_font);
+    const u16 n = static_cast<u16>(v->style.y_divisions * v->style.y_subdivisions);
+    const f32 step = static_cast<f32>(static_cast<ld>(v->trace_bottom - v->trace_top) / n);
+
+    for (u8 ch = 0; ch < 2; ++ch) {
+        const ScopeChannelScale& s = v->scale[ch];
+        if (!s.shown) continue;
+        const f32 lo = s.bottom_value < s.top_value ? s.bottom_value : s.top_value;
+        const f32 hi = s.bottom_value < s.top_value ? s.top_value : s.bottom_value;
+        const f32 dv = static_cast<f32>((static_cast<ld>(s.top_value) - s.bottom_value) /
+                                        v->style.y_divisions);
+        f32 value = static_cast<f32>(static_cast<ld>(s.top_value) -
+                                     static_cast<ld>(mode_current.channel[ch].offset) * dv);
+        f32 y = v->trace_top;
+        if (in_scale(value, lo, hi)) draw_scale_label(v, ch, value, y, fh);
+        u16 i = 0;
+        for (u16 j = 0; j <= n; ++j) {
+            if (i == v->style.y_subdivisions) {
+                i = 0;
+                value = static_cast<f32>(value - dv);
+                if (in_scale(value, lo, hi)) draw_scale_label(v, ch, value, y, fh);
+            }
+            y = static_cast<f32>(y + step);
+            ++i;
+        }
+    }
+}
+
+void sview_clear_scale_numbers(ScopeView* v) {
+    const Rect& g = v->graticule;
+    const s32 major_half = v->style.major_tick / 2;
+    fill(v, v->outer.left + 3, g.top - 2, g.left - major_half - 10, g.bottom + 2,
+         v->style.panel_colour);
+    if (v->scale[1].shown)
+        fill(v, g.right + major_half + 10, g.top - 2, v->outer.right - 3, g.bottom + 2,
+             v->style.panel_colour);
+}
+
+// ---------------------------------------------------------------- unit and names
+
+void sview_draw_time_unit(ScopeView* v) {
+    const Rect& g = v->graticule;
+    s32 y = v->outer.bottom - 6;
+    if (v->cursors_shown) y -= CURSOR_BAND;
+    label_draw(&v->time_unit_label, g.left + (g.right - g.left - TIME_UNIT_WIDTH) / 2, y,
+               v->style.axis_colour);
+    const TextLabel* mark = text_label_find(TEXT_PRODUCT_MARK, 150, 22);
+    if (mark != nullptr) label_draw(mark, g.right - 150, y, PRODUCT_MARK_COLOUR);
+}
+
+namespace {
+
+// The unit text of a channel, centred between l and r in the band above the
+// graticule.
+void draw_unit_text(ScopeView* v, u8 ch, s32 l, s32 r, s32 uw) {
+    const Font* uf = v->unit_font;
+    const s32 uh = font_height(uf);
+    const s32 t = label_band_top(v);
+    const s32 b = v->graticule.top;
+    const s32 x = l + (r - l) / 2 - uw / 2;
+    const s32 y = t + (b - t) / 2 - uh / 2 + (uh - font_ascent(uf)) / 2;
+    text_set_font(&v->context, uf);
+    set_colour(v, ch == 0 ? v->style.channel_a_colour : v->style.channel_b_colour);
+    text_draw(&v->context, v->scale[ch].unit_text, -1, x, y, 0);
+}
+
+s32 quantity_width(ScopeView* v, u8 ch) {
+    char text[TEXT_BUFFER_MAX];
+    strtab_get(v->scale[ch].quantity_label.text_id, text, TEXT_BUFFER_LEN);
+    return measure(v, v->scale[ch].quantity_label.font, text);
+}
+
+}  // namespace
+
+void sview_draw_channel_a_name(ScopeView* v) {
+    ScopeChannelScale& s = v->scale[0];
+    const s32 tw = quantity_width(v, 0);
+    const s32 uw = measure(v, v->unit_font, s.unit_text);
+    s.quantity_label.width = static_cast<u16>(tw);
+    s.quantity_label.halign = LABEL_LEFT;
+    label_draw(&s.quantity_label, v->outer.left + 5, v->graticule.top - 8, v->style.channel_a_colour);
+    const s32 l = v->outer.left + 5 + tw;
+    draw_unit_text(v, 0, l, l + uw + 10, uw);
+}
+
+void sview_draw_channel_b_name(ScopeView* v) {
+    if (mode_current.channel_count != 2) return;
+    ScopeChannelScale& s = v->scale[1];
+    const s32 tw = quantity_width(v, 1);
+    const s32 uw = measure(v, v->unit_font, s.unit_text);
+    draw_unit_text(v, 1, v->outer.right - uw - 8, v->outer.right, uw);
+    s.quantity_label.width = static_cast<u16>(tw);
+    s.quantity_label.halign = LABEL_RIGHT;
+    label_draw(&s.quantity_label, v->outer.right - tw - uw - 8, v->graticule.top - 8,
+               v->style.channel_b_colour);
+}

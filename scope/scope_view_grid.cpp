@@ -1,0 +1,444 @@
+// The overlays of the scope view's graticule: the dotted grid, the trigger
+// level marker and the trigger time marker, and the conversions between a
+// marker row and a trigger level. Everything is painted straight onto the
+// display; erasing paints the same pixels in the graticule background.
+#include <cmath>
+
+#include "acquisition/mode.h"
+#include "board/units.h"
+#include "gui/polygon.h"
+#include "scope/scope_view.h"
+#include "scope/scope_view_internal.h"
+
+using namespace sview_detail;
+
+namespace {
+
+constexpr u8 RUN_RIGHT = 0;
+constexpr u8 RUN_DOWN = 8;
+
+bool trigger_applies() {
+    return mode_current.time_mode == TIME_MODE_SWEEP && mode_current.trigger_mode != TRIG_MODE_OFF;
+}
+
+// ---------------------------------------------------------------- colour-word runs
+
+// A line of len pixels from (x, y): `solid` pixels of colour at each end,
+// and between them a cycle of `period` pixels whose first `on` are colour
+// and the rest the graticule background.
+void pattern_run(const ScopeView* v, u8 direction, s32 x, s32 y, s32 len, s32 solid, s32 period,
+                 s32 on, u32 rgb) {
+    if (len <= 0) return;
+    if (len > RUN_MAX) len = RUN_MAX;
+    const u32 ink = bc_lcd_rgb_to_color(rgb);
+    const u32 paper = bc_lcd_rgb_to_color(v->style.graticule_colour);
+    u32 words[RUN_MAX];
+    for (s32 k = 0; k < len; ++k) {
+        if (k < solid || k >= len - solid)
+            words[k] = ink;
+        else
+            words[k] = period > 0 && (k - solid) % period < on ? ink : paper;
+    }
+    bc_lcd_pixel_run32(direction, static_cast<u16>(x), static_cast<u16>(y), static_cast<u32>(len - 1),
+                       words);
+}
+
+void grid_run(const ScopeView* v, u8 direction, s32 x, s32 y, s32 len) {
+    pattern_run(v, direction, x, y, len, 5, v->style.grid_dot_period, v->style.grid_dot_length,
+                v->style.grid_colour);
+}
+
+void dash_run(const ScopeView* v, u8 direction, s32 x, s32 y, s32 len, u32 rgb) {
+    pattern_run(v, direction, x, y, len, 7, 10, 7, rgb);
+}
+
+// ---------------------------------------------------------------- level mapping
+
+struct Channel {
+    const ProbeRecord* probe;
+    s32 offset;
+    u8 inverted;
+    u8 unipolar;
+    f32 magnitude;
+};
+
+// Fills the mapping's channel, shifted scale ends and rows per unit.
+Channel map_channel(const ScopeView* v, LevelMapping* m) {
+    m->channel = mode_current.channel_count == 2 && mode_current.source != 1 ? 1 : 0;
+    const ChannelSetup& c = mode_current.channel[m->channel];
+    const ScopeChannelScale& s = v->scale[m->channel];
+    Channel ch{&PROBE_TABLE[c.probe], c.offset, c.inverted, c.unipolar, 0.0f};
+    const ld shift = static_cast<ld>(c.offset) * (static_cast<ld>(s.top_value) - s.bottom_value) * 0.1L;
+    m->bottom_value = static_cast<f32>(s.bottom_value - shift);
+    m->top_value = static_cast<f32>(s.top_value - shift);
+    ch.magnitude = static_cast<f32>((static_cast<ld>(mode_range_full_scale(c.range)) - ch.probe->offset) /
+                                    static_cast<ld>(ch.probe->scale));
+    m->px_per_unit = static_cast<f32>(static_cast<ld>(v->trace_bottom - v->trace_top) /
+                                      std::fabs(static_cast<ld>(m->top_value) - m->bottom_value));
+    return ch;
+}
+
+// ---------------------------------------------------------------- marker shapes
+
+void draw_triangle(const Point (&pts)[3], u32 rgb) {
+    Point work[3] = {pts[0], pts[1], pts[2]};
+    Polygon poly{3, 1, work};
+    poly_fill_solid(&poly, rgb);
+    poly_outline(&poly, rgb);
+}
+
+// Windows of the time marker and the grid: their count and left edges. The
+// single view has one window at the graticule's left edge; nothing is drawn
+// for a split view without windows.
+u8 marker_windows(const ScopeView* v, s32 left[4]) {
+    if (mode_current.sampling_mode == SAMPLING_SINGLE) {
+        left[0] = v->graticule.left;
+        return 1;
+    }
+    if (v->window_count != 2 && v->window_count != 4) return 0;
+    for (u8 k = 0; k < v->window_count; ++k) left[k] = v->window[k].left;
+    return v->window_count;
+}
+
+// Where t = 0 lies in each window; false when the trigger instant is not on
+// the axis. *on_edge says it lies exactly on the left or right edge.
+bool time_marker_columns(const ScopeView* v, f32 xs[4], u8* count, bool* on_edge) {
+    s32 left[4];
+    *count = marker_windows(v, left);
+    if (*count == 0 || !trigger_applies()) return false;
+    const f32 t_left = v->left_edge_time;
+    const f32 t_right = static_cast<f32>(static_cast<ld>(t_left) + mode_current.sweep_window);
+    if (t_left > 0.0f || t_right < 0.0f) return false;
+    *on_edge = t_left == 0.0f || t_right == 0.0f;
+    const Rect& g = v->graticule;
+    const f32 px = static_cast<f32>(static_cast<ld>(g.right - g.left) /
+                                    (static_cast<ld>(v->axis_end) - v->axis_start) / *count);
+    for (u8 k = 0; k < *count; ++k)
+        xs[k] = static_cast<f32>(left[k] - static_cast<ld>(v->axis_start) * px);
+    return true;
+}
+
+// The triangle on the bottom edge under column x, its base on row `base`.
+void time_triangle(const ScopeView* v, f32 x, s32 base, Point (&pts)[3]) {
+    const Rect& g = v->graticule;
+    const s32 apex_y = g.bottom - 12;
+    const s32 xi = trunc_s32(x);
+    if (x < g.left + 7) {
+        pts[0] = {xi, base};
+        pts[1] = {xi, apex_y};
+        pts[2] = {trunc_s32(static_cast<ld>(x) + 7), base};
+    } else if (x > g.right - 7) {
+        pts[0] = {xi, base};
+        pts[1] = {xi, apex_y};
+        pts[2] = {trunc_s32(static_cast<ld>(x) - 7), base};
+    } else {
+        pts[0] = {trunc_s32(static_cast<ld>(x) - 7), base};
+        pts[1] = {xi, apex_y};
+        pts[2] = {trunc_s32(static_cast<ld>(x) + 7), base};
+    }
+}
+
+// ---------------------------------------------------------------- grid walks
+
+struct CursorMarks {
+    bool shown;
+    u16 x1, x2, y1, y2;
+};
+
+CursorMarks cursor_marks(const ScopeView* v) {
+    return {v->cursors_shown != 0, sview_cursor_x(v, v->cursor_pos[CURSOR_X1]),
+            sview_cursor_x(v, v->cursor_pos[CURSOR_X2]), sview_cursor_y(v, v->cursor_pos[CURSOR_Y1]),
+            sview_cursor_y(v, v->cursor_pos[CURSOR_Y2])};
+}
+
+// Calls f(column, t) for every division of the axis, one window of `windows`
+// starting at x0.
+template <typename F>
+void walk_time(const ScopeView* v, s32 x0, u8 windows, u16 divisions, F f) {
+    const Rect& g = v->graticule;
+    const f32 span = v->axis_end - v->axis_start;
+    const f32 step = static_cast<f32>(static_cast<ld>(span) / divisions);
+    const f32 px = static_cast<f32>(static_cast<ld>(g.right - g.left) / span / windows);
+    f32 t = first_division(v->axis_start, step);
+    u32 guard = 0;
+    do {
+        f(static_cast<u16>(trunc_s32(x0 + (static_cast<ld>(t) - v->axis_start) * px)), t);
+        t = static_cast<f32>(t + step);
+    } while (t <= v->axis_end && ++guard < AXIS_WALK_LIMIT);
+}
+
+// Calls f(row) for every division of channel A's scale.
+template <typename F>
+void walk_values(const ScopeView* v, F f) {
+    const ScopeChannelScale& a = v->scale[0];
+    const f32 lo = a.bottom_value < a.top_value ? a.bottom_value : a.top_value;
+    const f32 hi = a.bottom_value < a.top_value ? a.top_value : a.bottom_value;
+    const f32 step = static_cast<f32>((static_cast<ld>(hi) - lo) / v->style.y_divisions);
+    const f32 pv = static_cast<f32>(static_cast<ld>(v->trace_bottom - v->trace_top) /
+                                    (static_cast<ld>(hi) - lo));
+    f32 value = first_division(lo, step);
+    u32 guard = 0;
+    do {
+        f(trunc_s32(v->trace_top + (static_cast<ld>(value) - lo) * pv));
+        value = static_cast<f32>(value + step);
+    } while (value <= hi && ++guard < AXIS_WALK_LIMIT);
+}
+
+void draw_horizontal_lines(ScopeView* v, const CursorMarks& c) {
+    const Rect& g = v->graticule;
+    walk_values(v, [&](s32 y) {
+        if (c.shown && (y == c.y1 || y == c.y2)) return;
+        grid_run(v, RUN_RIGHT, g.left, y, g.right - g.left);
+    });
+}
+
+void draw_minor_ticks(ScopeView* v, s32 x0, u8 windows) {
+    const Rect& g = v->graticule;
+    set_colour(v, v->style.axis_colour);
+    walk_time(v, x0, windows, static_cast<u16>(v->style.x_divisions * v->style.x_subdivisions),
+              [&](u16 x, f32) { gfx_vline(&v->context, x, g.bottom - v->style.minor_tick / 2, g.bottom); });
+}
+
+// The split grids: every window shows the whole axis from its own left edge,
+// and coloured separators cover the inner window boundaries.
+void draw_grid_split(ScopeView* v, u8 windows) {
+    const Rect& g = v->graticule;
+    const CursorMarks c = cursor_marks(v);
+    const s32 last_right = v->window[windows - 1].right;
+    for (u8 k = 0; k < windows; ++k) {
+        walk_time(v, v->window[k].left, windows, v->style.x_divisions, [&](u16 x, f32) {
+            if (c.shown && (x == c.x1 || x == c.x2)) return;
+            if (x == g.left || x == g.right || x == last_right) return;
+            grid_run(v, RUN_DOWN, x, g.top, g.bottom - g.top);
+        });
+        draw_minor_ticks(v, v->window[k].left, windows);
+    }
+    draw_horizontal_lines(v, c);
+    for (u8 k = 1; k < windows; ++k) {
+        set_colour(v, v->style.window_colour[k]);
+        gfx_vline(&v->context, v->window[k].left, g.top, g.bottom);
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- level conversions
+
+u16 sview_level_to_y(ScopeView* v, LevelMapping* m) {
+    if (!trigger_applies()) return SVIEW_NO_TRIGGER;
+    const Channel ch = map_channel(v, m);
+    const ProbeRecord& p = *ch.probe;
+
+    f32 level = static_cast<f32>((static_cast<ld>(mode_current.trigger_level) - p.offset) /
+                                 static_cast<ld>(p.scale));
+    if (p.fixed_unit != 1) {
+        char prefix = ' ';
+        units_scale(level, ch.magnitude, &level, &prefix);
+    }
+    m->level = level;
+
+    if (!ch.inverted) {
+        if (level < m->bottom_value) { m->side = 1; return SVIEW_LEVEL_OFF_SCREEN; }
+        if (level > m->top_value) { m->side = 2; return SVIEW_LEVEL_OFF_SCREEN; }
+        m->row = static_cast<u16>(v->trace_bottom -
+                                  trunc_s32((static_cast<ld>(level) - m->bottom_value) * m->px_per_unit + 0.5L));
+    } else {
+        if (level > m->bottom_value) { m->side = 1; return SVIEW_LEVEL_OFF_SCREEN; }
+        if (level < m->top_value) { m->side = 2; return SVIEW_LEVEL_OFF_SCREEN; }
+        m->row = static_cast<u16>(v->trace_top +
+                                  trunc_s32((static_cast<ld>(level) - m->top_value) * m->px_per_unit + 0.5L));
+    }
+    return 0;
+}
+
+u16 sview_level_from_y(ScopeView* v, LevelMapping* m) {
+    if (!trigger_applies()) return SVIEW_NO_TRIGGER;
+    const Channel ch = map_channel(v, m);
+    const ProbeRecord& p = *ch.probe;
+
+    f32 level;
+    if (!ch.inverted) {
+        level = static_cast<f32>(static_cast<ld>(v->trace_bottom - m->row) / m->px_per_unit + m->bottom_value);
+    } else if (!ch.unipolar) {
+        level = static_cast<f32>(static_cast<ld>(m->row - v->trace_top) / m->px_per_unit + m->top_value);
+    } else {
+        const s32 k = (v->trace_bottom - v->trace_top) / 10 * ch.offset;
+        level = static_cast<f32>(static_cast<ld>(m->row - v->trace_top + k) / m->px_per_unit);
+    }
+    if (p.fixed_unit != 1) units_unscale(level, ch.magnitude, &level);
+    m->level = static_cast<f32>(static_cast<ld>(level) * p.scale + p.offset);
+    return 0;
+}
+
+// ---------------------------------------------------------------- level marker
+
+void sview_layout_level_marker(ScopeView* v) {
+    LevelMapping m{};
+    const u16 r = sview_level_to_y(v, &m);
+    if (r == SVIEW_NO_TRIGGER) {
+        v->level_shown = 0;
+        return;
+    }
+    const Rect& g = v->graticule;
+    v->level_shown = 1;
+    v->level_colour = m.channel == 0 ? v->style.channel_a_colour : v->style.channel_b_colour;
+    Point* a = v->level_arrow;
+    if (r == SVIEW_LEVEL_OFF_SCREEN) {
+        v->level_in_range = 0;
+        const s32 x = m.channel == 0 ? g.left : g.right;
+        if (m.side == 1) {
+            a[0] = {x, g.bottom};
+            a[1] = {x - 7, g.bottom - 10};
+            a[2] = {x + 7, g.bottom - 10};
+        } else {
+            a[0] = {x, g.top};
+            a[1] = {x - 7, g.top + 10};
+            a[2] = {x + 7, g.top + 10};
+        }
+        return;
+    }
+    v->level_in_range = 1;
+    v->level_row = m.row;
+    const s32 y = m.row;
+    if (m.channel == 0) {
+        a[0] = {g.left + 12, y};
+        a[1] = {g.left, y - 7};
+        a[2] = {g.left, y + 7};
+    } else {
+        a[0] = {g.right - 12, y};
+        a[1] = {g.right, y - 7};
+        a[2] = {g.right, y + 7};
+    }
+}
+
+void sview_draw_trigger_level_marker(ScopeView* v) {
+    if (!v->level_shown) return;
+    const Rect& g = v->graticule;
+    if (v->level_in_range)
+        dash_run(v, RUN_RIGHT, g.left, v->level_row, g.right - g.left, v->level_colour);
+    const Point (&a)[3] = v->level_arrow;
+    draw_triangle(a, v->level_colour);
+}
+
+void sview_erase_trigger_level_marker(ScopeView* v) {
+    if (!v->level_shown) return;
+    const Rect& g = v->graticule;
+    const u32 bg = v->style.graticule_colour;
+    if (v->level_in_range)
+        bc_lcd_draw_line(g.left, static_cast<s16>(v->level_row), g.right, static_cast<s16>(v->level_row),
+                         bc_lcd_rgb_to_color(bg));
+    const Point (&a)[3] = v->level_arrow;
+    draw_triangle(a, bg);
+}
+
+// ---------------------------------------------------------------- time marker
+
+void sview_draw_trigger_time_marker(ScopeView* v) {
+    f32 xs[4];
+    u8 count = 0;
+    bool on_edge = false;
+    if (!time_marker_columns(v, xs, &count, &on_edge)) return;
+    const Rect& g = v->graticule;
+    if (!on_edge)
+        for (u8 k = 0; k < count; ++k)
+            dash_run(v, RUN_DOWN, trunc_s32(xs[k]), g.top, g.bottom - g.top, v->style.grid_colour);
+    for (u8 k = 0; k < count; ++k) {
+        Point pts[3];
+        time_triangle(v, xs[k], g.bottom, pts);
+        draw_triangle(pts, v->style.grid_colour);
+    }
+}
+
+void sview_erase_trigger_time_marker(ScopeView* v) {
+    f32 xs[4];
+    u8 count = 0;
+    bool on_edge = false;
+    if (!time_marker_columns(v, xs, &count, &on_edge)) return;
+    const Rect& g = v->graticule;
+    const u32 bg = v->style.graticule_colour;
+    if (!on_edge) {
+        set_colour(v, bg);
+        for (u8 k = 0; k < count; ++k) gfx_vline(&v->context, trunc_s32(xs[k]), g.top, g.bottom);
+    }
+    // The base sits one row up so that the graticule's bottom edge stays.
+    for (u8 k = 0; k < count; ++k) {
+        Point pts[3];
+        time_triangle(v, xs[k], g.bottom - 1, pts);
+        draw_triangle(pts, bg);
+    }
+}
+
+// ---------------------------------------------------------------- grid
+
+void sview_draw_grid(ScopeView* v) {
+    if (mode_current.sampling_mode == SAMPLING_SINGLE)
+        sview_draw_grid_single(v);
+    else if (v->window_count == 2)
+        sview_draw_grid_two(v);
+    else if (v->window_count == 4)
+        sview_draw_grid_four(v);
+}
+
+void sview_draw_grid_single(ScopeView* v) {
+    const Rect& g = v->graticule;
+    const CursorMarks c = cursor_marks(v);
+    const bool zero_is_marker = trigger_applies();
+    walk_time(v, g.left, 1, v->style.x_divisions, [&](u16 x, f32 t) {
+        if (c.shown && (x == c.x1 || x == c.x2)) return;
+        if (x == g.left || x == g.right) return;
+        // The dashed time marker stands at t = 0.
+        if (t == 0.0f && zero_is_marker) return;
+        grid_run(v, RUN_DOWN, x, g.top, g.bottom - g.top);
+    });
+    draw_minor_ticks(v, g.left, 1);
+    draw_horizontal_lines(v, c);
+}
+
+void sview_draw_grid_two(ScopeView* v) {
+    if (v->window_count != 2) return;
+    draw_grid_split(v, 2);
+}
+
+void sview_draw_grid_four(ScopeView* v) {
+    if (v->window_count != 4) return;
+    draw_grid_split(v, 4);
+}
+
+void sview_erase_grid(ScopeView* v) {
+    const Rect& g = v->graticule;
+    s32 left[4];
+    s32 right[4];
+    u8 windows = 1;
+    if (mode_current.sampling_mode == SAMPLING_SINGLE) {
+        left[0] = g.left;
+        right[0] = g.right;
+    } else {
+        if (v->window_count != 2 && v->window_count != 4) return;
+        windows = v->window_count;
+        for (u8 k = 0; k < windows; ++k) {
+            left[k] = v->window[k].left;
+            right[k] = v->window[k].right;
+        }
+    }
+    set_colour(v, v->style.graticule_colour);
+    for (u8 k = 0; k < windows; ++k) {
+        walk_time(v, left[k], windows, v->style.x_divisions, [&](u16 x, f32) {
+            if (x == left[k] || x == right[k]) return;
+            gfx_vline(&v->context, x, g.top + 1, g.bottom - 1);
+        });
+        walk_time(v, left[k], windows, static_cast<u16>(v->style.x_divisions * v->style.x_subdivisions),
+                  [&](u16 x, f32) { gfx_vline(&v->context, x, g.bottom - v->style.minor_tick / 2, g.bottom); });
+    }
+    walk_values(v, [&](s32 y) { gfx_hline(&v->context, g.left, g.right, y); });
+}
+
+void sview_redraw_graticule(ScopeView* v) {
+    set_colour(v, v->style.graticule_colour);
+    gfx_fill_rect(&v->context, &v->graticule);
+    outline(v, v->graticule, v->style.border_colour);
+    sview_draw_grid(v);
+    sview_draw_trigger_level_marker(v);
+    sview_draw_trigger_time_marker(v);
+    sview_draw_time_ticks(v);
+    sview_draw_value_ticks(v);
+}

@@ -1,0 +1,140 @@
+// The live scope as a technician meets it: opened from the main menu, run
+// and stopped, its side menu's exit and home, the close request, the kept
+// setup, and the drags on the graph.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "tests/support/run_program.h"
+
+using namespace orbatest;
+
+namespace {
+
+constexpr unsigned BAR = 0xFF8000;
+constexpr unsigned CHANNEL_A = 0x0000FF;
+
+const char* const BOOT = "wait 600\n";
+const char* const OPEN_SCOPE = "tap 400 170\nwait 300\n";
+const char* const RUN_STOP = "tap 737 451\n";
+const char* const EXIT = "tap 737 23\nwait 300\n";
+const char* const HOME = "tap 737 70\nwait 300\n";
+const char* const POWER = "tap 139 28\n";
+
+// The graph of preset 0 with the bar open, a little inside the graticule.
+struct Area {
+    int left, top, right, bottom;
+};
+constexpr Area GRAPH{80, 45, 600, 415};
+
+int count_colour(const plat::RgbImage& img, const Area& a, unsigned colour) {
+    int n = 0;
+    for (int y = a.top; y <= a.bottom; ++y)
+        for (int x = a.left; x <= a.right; ++x)
+            if (pixel(img, x, y) == colour) ++n;
+    return n;
+}
+
+int count_differences(const plat::RgbImage& a, const plat::RgbImage& b, const Area& r) {
+    int n = 0;
+    for (int y = r.top; y <= r.bottom; ++y)
+        for (int x = r.left; x <= r.right; ++x)
+            if (pixel(a, x, y) != pixel(b, x, y)) ++n;
+    return n;
+}
+
+// Settings with the kept setup switched on or off.
+std::string settings(bool keep_setup) {
+    std::string s("\x01\x00\x00\x00\x1B\x00\x00\x00\x09\x04\x64\x00\x00\x00\x00\xA0\x40\x01\x00\x00"
+                  "\x70\x41\x01\x00\x00\x01\x00",
+                  27);
+    s[26] = keep_setup ? 1 : 0;
+    return s;
+}
+
+// Channel A's offset (divisions) in a stored setup file: the 48-byte header,
+// then the setup with channel A's block at 50 and its offset 10 bytes in.
+int stored_offset_a(const std::string& odm) {
+    std::int32_t v = 0;
+    std::memcpy(&v, odm.data() + 48 + 60, 4);
+    return v;
+}
+
+}  // namespace
+
+TEST(ScopeScreen, OpensStoppedRunsLiveTracesAndStopFreezesThem) {
+    const std::string dir = scratch_dir();
+    const auto r = run_headless(program_path('B'), dir,
+                                std::string(BOOT) + OPEN_SCOPE + "shot open.png\n" + RUN_STOP +
+                                    "wait 600\nshot run1.png\nwait 300\nshot run2.png\n" + RUN_STOP +
+                                    "wait 300\nshot stop1.png\nwait 600\nshot stop2.png\n" + EXIT + POWER);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto open = load_png(dir + "/open.png");
+    const auto run1 = load_png(dir + "/run1.png");
+    const auto run2 = load_png(dir + "/run2.png");
+    const auto stop1 = load_png(dir + "/stop1.png");
+    const auto stop2 = load_png(dir + "/stop2.png");
+    // The scope, not the menu: the side bar's buttons and the view's panel.
+    EXPECT_NE(pixel(open, 700, 5), BAR);
+    // Opened stopped: grid and markers, no trace yet.
+    const int idle = count_colour(open, GRAPH, CHANNEL_A);
+    EXPECT_GT(count_colour(run1, GRAPH, CHANNEL_A), idle + 300);
+    // Running, every acquisition redraws the trace.
+    EXPECT_GT(count_differences(run1, run2, GRAPH), 20);
+    // Stopped, the last trace stays as it is.
+    EXPECT_GT(count_colour(stop1, GRAPH, CHANNEL_A), idle + 300);
+    EXPECT_EQ(count_differences(stop1, stop2, GRAPH), 0);
+}
+
+TEST(ScopeScreen, ExitAndHomeReturnToTheMainMenu) {
+    for (const char* leave : {EXIT, HOME}) {
+        const std::string dir = scratch_dir() + (leave == EXIT ? "/exit" : "/home");
+        const auto r = run_headless(program_path('B'), dir,
+                                    std::string(BOOT) + OPEN_SCOPE + RUN_STOP + "wait 300\n" + leave +
+                                        "shot menu.png\n" + POWER);
+        ASSERT_EQ(r.status, 0) << leave << r.err;
+        const auto m = load_png(dir + "/menu.png");
+        EXPECT_EQ(pixel(m, 700, 5), BAR) << leave;
+        EXPECT_EQ(pixel(m, 400, 470), 0x000000u) << leave;
+    }
+}
+
+TEST(ScopeScreen, CloseRequestWaitsForTheMainMenu) {
+    const std::string base = scratch_dir();
+    // Left open, the scope keeps the program running past the script.
+    auto r = run_headless(program_path('B'), base + "/stay",
+                          std::string(BOOT) + OPEN_SCOPE + "close\nwait 300\nshot s.png\n");
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(pixel(load_png(base + "/stay/s.png"), 700, 5), BAR);
+    // Back at the main menu, the request switches off without a tap.
+    r = run_headless(program_path('B'), base + "/leave", std::string(BOOT) + OPEN_SCOPE + "close\nwait 300\n" + EXIT);
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(ScopeScreen, KeptSetupIsStoredOnLeavingAndUsedOnOpening) {
+    const std::string dir = scratch_dir();
+    write_file(dir + "/KEORBA/KEORBA.SET", settings(true));
+    // Channel A's offset raised by one division with a drag up its scale.
+    auto r = run_headless(program_path('B'), dir,
+                          std::string(BOOT) + OPEN_SCOPE + "down 60 300\nmove 60 180\nup 60 180\nwait 300\n"
+                          "shot dragged.png\n" + EXIT + POWER);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string odm = read_file(dir + "/KEORBA/SYSTEM/LABSCOPE.ODM");
+    ASSERT_EQ(odm.size(), 48u + 134u);
+    EXPECT_EQ(stored_offset_a(odm), 1);
+
+    r = run_headless(program_path('B'), dir, std::string(BOOT) + OPEN_SCOPE + "shot reopened.png\n" + EXIT + POWER);
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The stored setup, not preset 0: the same view as after the drag.
+    const Area view{0, 0, 648, 479};
+    EXPECT_EQ(count_differences(load_png(dir + "/dragged.png"), load_png(dir + "/reopened.png"), view), 0);
+    EXPECT_EQ(stored_offset_a(read_file(dir + "/KEORBA/SYSTEM/LABSCOPE.ODM")), 1);
+
+    // Keep-setup off: preset 0 again, and the stored file is left alone.
+    write_file(dir + "/KEORBA/KEORBA.SET", settings(false));
+    r = run_headless(program_path('B'), dir, std::string(BOOT) + OPEN_SCOPE + "shot preset.png\n" + EXIT + POWER);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_GT(count_differences(load_png(dir + "/dragged.png"), load_png(dir + "/preset.png"), view), 0);
+    EXPECT_EQ(read_file(dir + "/KEORBA/SYSTEM/LABSCOPE.ODM"), odm);
+}

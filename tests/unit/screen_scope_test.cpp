@@ -1,0 +1,215 @@
+// The scope screen in-process: its refusals to open, the side menu's
+// geometry and hit test, the margins of unipolar channels and the cursor
+// moves.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "acquisition/acq.h"
+#include "acquisition/mode.h"
+#include "apps/device_info.h"
+#include "board/bc_settings.h"
+#include "board/bc_touch.h"
+#include "board/vcl_main.h"
+#include "gui/gfx.h"
+#include "gui/strtab.h"
+#include "platform/platform.h"
+#include "scope/scope_screen.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+unsigned rgb_at(plat::Form& f, int x, int y) {
+    const unsigned c = f.canvas().get(x, y);
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+// The headless platform with a scripted mouse, the firmware's routines
+// called directly.
+class ScopeScreenTest : public ::testing::Test {
+protected:
+    void start(const std::string& script) {
+        dir_ = orbatest::scratch_dir();
+        orbatest::write_file(dir_ + "/s.txt", script);
+        plat::Options opt;
+        opt.headless = true;
+        opt.script = dir_ + "/s.txt";
+        opt.fixed_clock = true;
+        opt.clock_start = plat::LocalTime{2025, 4, 3, 9, 5, 0, 0};
+        std::string error;
+        ASSERT_TRUE(plat::application_initialise(opt, error)) << error;
+        form_ = std::make_unique<TForm2>();
+        Form2 = form_.get();
+        plat::application_attach(*form_);
+        form_->Timer1.set_enabled(false);
+        bc_base_path = dir_;
+        strtab_init(ui_text_table());
+        strtab_select_language(1033);
+        touch_init();
+        mode_load_preset(0);
+        cfg_defaults();
+        devinfo_init();
+        cfg_loaded = 1;
+        bc_touch_enabled = 1;
+        // A box that never sees its button would wait for ever.
+        alarm(60);
+    }
+    void TearDown() override {
+        if (!form_) return;
+        alarm(0);
+        bc_touch_enabled = 0;
+        Form2 = nullptr;
+        form_.reset();
+        plat::application_shutdown();
+    }
+    std::string dir_;
+    std::unique_ptr<TForm2> form_;
+};
+
+// An open screen record laid out on the live screen, as the run loop makes it.
+void lay_out(ScopeScreen* s, Rect area = Rect{0, 0, 799, 479}) {
+    *s = ScopeScreen{};
+    s->screen = area;
+    s->bar_open = 1;
+    scope_cursor_defaults(s);
+    scope_layout(s);
+    scope_menu_defaults(s);
+}
+
+}  // namespace
+
+TEST_F(ScopeScreenTest, RefusesToOpenWithoutCalibrationOrSettings) {
+    struct Case {
+        const char* name;
+        u8 valid;
+        u8 loaded;
+    } cases[] = {{"calibration", 0, 1}, {"settings", DEVICE_INFO_VALID, 0}};
+    for (const Case& c : cases) {
+        // The box's button, after a tap on the screen around it.
+        start("wait 100\ntap 737 451\nwait 100\ntap 399 306\n");
+        form_->canvas().clear(0x123456);
+        afe_set_enabled(1);
+        afe_set_ranges(2, 3);
+        device_info_valid = c.valid;
+        cfg_loaded = c.loaded;
+        EXPECT_EQ(scope_run_screen(), SCOPE_RESULT_EXIT) << c.name;
+        EXPECT_GE(plat::ticks_ms(), 200u) << c.name << ": the box did not wait for its button";
+        // The box, and nothing of the scope around it.
+        EXPECT_EQ(rgb_at(*form_, 737, 451), 0x563412u) << c.name;
+        EXPECT_EQ(rgb_at(*form_, 10, 10), 0x563412u) << c.name;
+        EXPECT_EQ(rgb_at(*form_, 400, 250), 0xFFFFFFu) << c.name;
+        u8 a = 0, b = 0;
+        afe_get_ranges(&a, &b);
+        EXPECT_EQ(a, 2) << c.name;
+        EXPECT_EQ(b, 3) << c.name;
+        TearDown();
+    }
+}
+
+TEST_F(ScopeScreenTest, SideMenuRowsAndHits) {
+    start("");
+    ScopeScreen s;
+    lay_out(&s);
+    EXPECT_EQ(s.bar.left, 649);
+    EXPECT_EQ(s.bar.right, 799);
+    for (u8 i = 0; i < SCOPE_MENU_BUTTONS; ++i) {
+        EXPECT_EQ(s.buttons[i].area.left, 676) << int(i);
+        EXPECT_EQ(s.buttons[i].area.right, 799) << int(i);
+        EXPECT_EQ(s.buttons[i].area.top, 47 * i) << int(i);
+        EXPECT_EQ(s.buttons[i].area.bottom, i == 9 ? 479 : 47 * (i + 1)) << int(i);
+    }
+    // A shared row belongs to the upper button; the handle strip to none.
+    struct Hit {
+        u16 x, y;
+        u8 code;
+    } hits[] = {{676, 0, 1}, {700, 47, 1}, {700, 48, 2}, {799, 423, 9}, {799, 424, 10},
+                {799, 479, 10}, {675, 200, 0}, {660, 30, 0}};
+    for (const Hit& h : hits) EXPECT_EQ(scope_menu_hit(&s, h.x, h.y), h.code) << h.x << "," << h.y;
+    // A disabled button is never hit, although it lies in the bar.
+    s.buttons[SCOPE_MENU_CHANNEL_B - 1].enabled = 0;
+    EXPECT_EQ(scope_menu_hit(&s, 737, 211), 0);
+
+    // Closed to its handle strip; the buttons keep their places.
+    s.bar_open = 0;
+    scope_layout(&s);
+    EXPECT_EQ(s.bar.left, 772);
+    EXPECT_EQ(s.view.outer.right, 772);
+    EXPECT_EQ(s.buttons[0].area.left, 676);
+
+    // The stored-waveform viewer's screen below its title bar.
+    lay_out(&s, Rect{0, 30, 799, 479});
+    EXPECT_EQ(s.buttons[1].area.top, 30 + 44);
+    EXPECT_EQ(s.buttons[9].area.bottom, 479);
+}
+
+TEST_F(ScopeScreenTest, ButtonsFollowTheSetup) {
+    start("");
+    std::filesystem::create_directories(dir_ + "/KEORBA");
+    std::filesystem::copy(std::string(ORBA_BINARY_DIR) + "/KEORBA/HELP", dir_ + "/KEORBA/HELP",
+                          std::filesystem::copy_options::recursive);
+    ScopeScreen s;
+    lay_out(&s);
+    EXPECT_EQ(s.buttons[SCOPE_MENU_HELP - 1].enabled, 1) << "preset 0 names a guide page that exists";
+    EXPECT_EQ(s.buttons[SCOPE_MENU_CHANNEL_B - 1].enabled, 1);
+
+    // One channel, channel B not to be switched on; no guide page.
+    mode_current.channel_count = 1;
+    mode_current.channel_b_enabled = 0;
+    mode_current.picture[0] = '\0';
+    lay_out(&s);
+    EXPECT_EQ(s.buttons[SCOPE_MENU_HELP - 1].enabled, 0);
+    EXPECT_EQ(s.buttons[SCOPE_MENU_CHANNEL_B - 1].enabled, 0);
+    // A page named but missing in every language.
+    std::snprintf(mode_current.picture, MODE_PICTURE_LEN, "%s", "NOPE/MISSING.OBM");
+    lay_out(&s);
+    EXPECT_EQ(s.buttons[SCOPE_MENU_HELP - 1].enabled, 0);
+}
+
+TEST_F(ScopeScreenTest, UnipolarChannelsGetRoomOnTheirZeroSide) {
+    start("");
+    struct Case {
+        u8 a_uni, a_inv, b_uni, b_inv;
+        u16 top, bottom;
+    } cases[] = {
+        {0, 0, 0, 0, 6, 6},
+        {1, 0, 0, 0, 6, 12},
+        {1, 1, 0, 0, 12, 6},
+        {1, 0, 1, 1, 12, 12},
+    };
+    ScopeScreen s;
+    for (const Case& c : cases) {
+        mode_load_preset(0);
+        mode_current.channel[0].unipolar = c.a_uni;
+        mode_current.channel[0].inverted = c.a_inv;
+        mode_current.channel[1].unipolar = c.b_uni;
+        mode_current.channel[1].inverted = c.b_inv;
+        lay_out(&s);
+        EXPECT_EQ(s.view.top_margin, c.top);
+        EXPECT_EQ(s.view.bottom_margin, c.bottom);
+    }
+}
+
+TEST_F(ScopeScreenTest, ActiveCursorsMoveTogetherEachHeldToTheGraticule) {
+    start("");
+    ScopeScreen s;
+    lay_out(&s);
+    ScopeView* v = &s.view;
+    const s32 width = v->graticule.right - v->graticule.left;
+    v->cursor_active[CURSOR_X2] = 1;
+    v->cursor_pos[CURSOR_X1] = 10.0f;
+    v->cursor_pos[CURSOR_X2] = 90.0f;
+    // Far enough right that X2 reaches the edge and X1 does not.
+    const s32 n = width / 5;
+    scope_cursor_move_x(v, n);
+    EXPECT_FLOAT_EQ(v->cursor_pos[CURSOR_X2], 100.0f);
+    EXPECT_NEAR(v->cursor_pos[CURSOR_X1], 10.0f + 100.0f * n / width, 0.01f);
+    // An inactive cursor stays.
+    v->cursor_active[CURSOR_X2] = 0;
+    scope_cursor_move_x(v, -width);
+    EXPECT_FLOAT_EQ(v->cursor_pos[CURSOR_X1], 0.0f);
+    EXPECT_FLOAT_EQ(v->cursor_pos[CURSOR_X2], 100.0f);
+}
