@@ -97,7 +97,7 @@ TEST(MenusSetup, KeepSetupSwitchIsSavedAndSwitchingItOffDeletesTheStoredSetup) {
     const auto on = run_headless(program_path('B'), dir,
                                  BOOT + OPEN_SETUP + shot("off") + row(3) + shot("on") + BACK +
                                      "tap 400 170\nwait 300\n" +  // the scope, which stores its setup
-                                     POWER);
+                                     "tap 737 23\nwait 300\n" + POWER);
     ASSERT_EQ(on.status, 0) << on.err;
     Settings keep;
     keep.keep = true;

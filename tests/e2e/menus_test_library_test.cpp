@@ -18,6 +18,27 @@ const std::string BOOT = "wait 600\n";
 const std::string POWER = "tap 139 28\n";
 const std::string OPEN_LIBRARY = "tap 160 170\nwait 300\n";
 const std::string BACK = "tap 770 28\nwait 300\n";
+const std::string SCOPE_EXIT = "tap 737 23\nwait 300\n";
+const std::string SCOPE_HOME = "tap 737 70\nwait 300\n";
+// The picture viewer takes taps for its buttons once the page is drawn.
+const std::string SCOPE_HELP = "tap 737 118\nwait 800\n";
+const std::string VIEWER_CLOSE = "tap 775 25\nwait 300\n";
+
+constexpr unsigned BAR = 0xFF8000;
+
+struct Area {
+    int left, top, right, bottom;
+};
+// The scope's title above the graph.
+constexpr Area SCOPE_TITLE{150, 5, 500, 38};
+
+int count_differences(const plat::RgbImage& a, const plat::RgbImage& b, const Area& r) {
+    int n = 0;
+    for (int y = r.top; y <= r.bottom; ++y)
+        for (int x = r.left; x <= r.right; ++x)
+            if (pixel(a, x, y) != pixel(b, x, y)) ++n;
+    return n;
+}
 
 // The group buttons, in grid order.
 std::string group(int code) {
@@ -53,26 +74,48 @@ TEST(MenusTestLibrary, GroupListTestAndGuidePictureThenBackToTheMainMenu) {
     std::filesystem::create_directories(dir + "/KEORBA/HELP");
     std::filesystem::copy(std::string(ORBA_BINARY_DIR) + "/KEORBA/HELP", dir + "/KEORBA/HELP",
                           std::filesystem::copy_options::recursive);
-    const auto r = run_headless(program_path('B'), dir,
-                                BOOT + shot("main") + OPEN_LIBRARY + shot("groups") + group(1) +
-                                    shot("sensors") + row(0) + shot("abs") +
-                                    row(0) + shot("abs_after_test") +          // inductive ABS test
-                                    row(2) + "wait 300\n" + shot("guide") +   // the guide picture
-                                    "tap 775 25\nwait 300\n" + shot("abs_after_guide") +  // viewer's close
-                                    BACK + shot("sensors_again") + BACK + shot("groups_again") + BACK +
-                                    shot("main_again") + POWER);
+    const auto r = run_headless(
+        program_path('B'), dir,
+        BOOT + shot("main") + OPEN_LIBRARY + shot("groups") + group(1) + shot("sensors") + row(0) + shot("abs") +
+            row(0) + shot("test1") +                                  // inductive ABS sensor
+            SCOPE_HELP + shot("test1_guide") + VIEWER_CLOSE + shot("test1_again") +
+            SCOPE_EXIT + shot("abs_after_test1") +
+            row(1) + shot("test2") + SCOPE_EXIT +                     // active ABS sensor
+            row(2) + "wait 500\n" + shot("guide") + VIEWER_CLOSE + shot("abs_after_guide") +
+            BACK + shot("sensors_again") + BACK + shot("groups_again") + BACK + shot("main_again") + POWER);
     ASSERT_EQ(r.status, 0) << r.err;
     expect_matches_reference(dir + "/groups.png", "menus_groups_B_en");
     expect_matches_reference(dir + "/sensors.png", "menus_sensors_B_en");
     expect_matches_reference(dir + "/abs.png", "menus_abs_B_en");
+
+    // Each test opens the scope with its own setup: the title strip names it.
+    const auto test1 = load_png(dir + "/test1.png");
+    const auto test2 = load_png(dir + "/test2.png");
+    EXPECT_NE(pixel(test1, 700, 5), BAR) << "the scope did not open";
+    EXPECT_GT(count_differences(test1, test2, SCOPE_TITLE), 50);
+    // The scope's help shows the test's guide, and closing it returns to the scope.
+    EXPECT_GT(count_differences(test1, load_png(dir + "/test1_guide.png"), Area{0, 0, 640, 479}), 10000);
+    EXPECT_EQ(count_differences(test1, load_png(dir + "/test1_again.png"), SCOPE_TITLE), 0);
     // Leaving the test shows the list it was started from.
-    EXPECT_TRUE(same(dir, "abs_after_test", "abs"));
+    EXPECT_TRUE(same(dir, "abs_after_test1", "abs"));
+
     const auto guide = load_png(dir + "/guide.png");
     EXPECT_NE(pixel(guide, 400, 300), BACKGROUND) << "the guide picture did not open";
     EXPECT_TRUE(same(dir, "abs_after_guide", "abs"));
     EXPECT_TRUE(same(dir, "sensors_again", "sensors"));
     EXPECT_TRUE(same(dir, "groups_again", "groups"));
     EXPECT_TRUE(same(dir, "main_again", "main"));
+}
+
+TEST(MenusTestLibrary, HomeFromATestFourLevelsDeepReturnsToTheMainMenu) {
+    const std::string dir = scratch_dir();
+    const auto r = run_headless(program_path('B'), dir,
+                                BOOT + shot("main") + OPEN_LIBRARY + group(3) + row(0) + row(0) + shot("crie") +
+                                    row(0) + SCOPE_EXIT + shot("crie_after_exit") +
+                                    row(1) + SCOPE_HOME + shot("home") + POWER);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(same(dir, "crie_after_exit", "crie"));
+    EXPECT_TRUE(same(dir, "home", "main"));
 }
 
 TEST(MenusTestLibrary, SensorsKeepsItsScrollUntilASubListIsShown) {
