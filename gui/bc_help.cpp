@@ -8,13 +8,16 @@
 #include <cstring>
 #include <string>
 
-#include "board/bc_settings.h"
-#include "board/vcl_main.h"
+#include "board/bc_storage.h"
+#include "gui/dialogs.h"
+#include "gui/font.h"
+#include "gui/lang.h"
+#include "gui/text_label.h"
 
 namespace {
 
 std::string temp_file(const char* name) {
-    return bc_base_path + "/KEORBA/SYSTEM/TEMP/" + name;
+    return bc_card_path((std::string("KEORBA/SYSTEM/TEMP/") + name).c_str());
 }
 
 long file_size(std::FILE* f) {
@@ -23,18 +26,14 @@ long file_size(std::FILE* f) {
     return n < 0 ? 0 : n;
 }
 
-// The interface language: every language change is stored in the settings
-// at once, so the settings hold the language in use.
-u16 current_language() { return cfg_settings.language; }
-
 bool page_in_folder(const char* folder, const char* page_path, char* resolved) {
     char rel[80];
     const int n = std::snprintf(rel, sizeof rel, "KEORBA/HELP/%s/%s", folder, page_path);
     if (n < 0 || static_cast<std::size_t>(n) >= sizeof rel) return false;
-    char host[1024];
-    if (obm_map_path(rel, host, sizeof host) != 0) return false;
+    std::string host;
+    if (!bc_map_path(rel, host)) return false;
     struct stat st;
-    if (::stat(host, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     if (resolved) std::memcpy(resolved, rel, sizeof rel);
     return true;
 }
@@ -42,7 +41,7 @@ bool page_in_folder(const char* folder, const char* page_path, char* resolved) {
 // Finds the page in the language's folder, else in the English one.
 bool find_page(const char* page_path, char* resolved) {
     if (!page_path || std::strlen(page_path) > HELP_PAGE_PATH_MAX || !*page_path) return false;
-    return page_in_folder(bc_help_language_folder(current_language()), page_path, resolved) ||
+    return page_in_folder(bc_help_language_folder(lang_get()), page_path, resolved) ||
            page_in_folder("HelpEnUs", page_path, resolved);
 }
 
@@ -143,7 +142,14 @@ u16 bc_help_page_exists(const char* page_path) {
     return find_page(page_path, nullptr) ? 0 : ERR_FILE_NOT_FOUND;
 }
 
-void bc_help_report_missing_page() {}
+void bc_help_report_missing_page() {
+    const TextLabel line = {159, 400, 20, TEXT_FONT_M, LABEL_CENTRE, LABEL_MIDDLE};
+    MessageBoxRequest req{};
+    req.style = MSGBOX_ONE_BUTTON | MSGBOX_ICON_BLUE;
+    req.lines[0] = &line;
+    req.line_count = 1;
+    dlg_message_box(&req);
+}
 
 u16 bc_help_show(const char* page_path) {
     char current[80] = {};

@@ -27,7 +27,6 @@ u16 bc_help_page_exists(const char* page_path);
 u16 bc_help_show(const char* page_path);
 
 // Shows the "help page not available" message box and waits for its button.
-// Until the message boxes are in the tree this shows nothing.
 void bc_help_report_missing_page();
 
 // Firmware side.

@@ -5,116 +5,38 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "board/bc_display.h"
+#include "board/bc_storage.h"
 #include "board/bc_touch.h"
-#include "board/vcl_main.h"
+#include "gui/polygon.h"
 
 namespace {
 
 std::FILE* g_stream = nullptr;
 
 // ------------------------------------------------------------ drawing
-// The button column is drawn straight through the display driver; these
-// follow the toolkit's primitives (inclusive rectangles, lines with both
-// end points).
-
-u32 dev(u32 rgb) { return bc_lcd_driver.color_from_rgb(0, rgb); }
-
-void fill(const Rect& r, u32 rgb) {
-    Rect c = r;
-    if (c.left < 0) c.left = 0;
-    if (c.top < 0) c.top = 0;
-    if (c.right > 799) c.right = 799;
-    if (c.bottom > 479) c.bottom = 479;
-    if (c.right < c.left || c.bottom < c.top) return;
-    bc_lcd_driver.fill_rect(0, &c, dev(rgb));
+void set_colour(DrawContext* ctx, u32 rgb) {
+    ctx->foreground = ctx->display->color_from_rgb(ctx->display->user, rgb);
 }
 
-void line(s32 x0, s32 y0, s32 x1, s32 y1, u32 rgb) {
-    bc_lcd_draw_line(static_cast<s16>(x0), static_cast<s16>(y0), static_cast<s16>(x1),
-                     static_cast<s16>(y1), dev(rgb));
-    bc_lcd_driver.set_pixel(0, x1, y1, dev(rgb));
+void fill(DrawContext* ctx, const Rect& r, u32 rgb) {
+    set_colour(ctx, rgb);
+    gfx_fill_rect(ctx, &r);
 }
 
-void outline(const Rect& r, u32 rgb) {
-    bc_lcd_driver.hline(0, r.left, r.right, r.top, dev(rgb));
-    bc_lcd_driver.hline(0, r.left, r.right, r.bottom, dev(rgb));
-    bc_lcd_driver.vline(0, r.left, r.top, r.bottom, dev(rgb));
-    bc_lcd_driver.vline(0, r.right, r.top, r.bottom, dev(rgb));
+void outline(DrawContext* ctx, const Rect& r, u32 rgb) {
+    set_colour(ctx, rgb);
+    gfx_rect(ctx, &r);
 }
 
-void plot_clipped(s32 x, s32 y, const Rect& clip, u32 rgb) {
-    if (x < clip.left || x > clip.right || y < clip.top || y > clip.bottom) return;
-    bc_lcd_driver.set_pixel(0, x, y, dev(rgb));
-}
-
-// Midpoint circle outline, only the pixels inside clip.
-void circle_clipped(s32 a, s32 b, s32 r, const Rect& clip, u32 rgb) {
-    s32 d = 3 - 2 * r;
-    s32 i = 0;
-    while (r >= i) {
-        const s32 pts[8][2] = {{a + i, b + r}, {a + i, b - r}, {a - i, b + r}, {a - i, b - r},
-                               {a + r, b + i}, {a + r, b - i}, {a - r, b + i}, {a - r, b - i}};
-        for (auto& p : pts) plot_clipped(p[0], p[1], clip, rgb);
-        if (d < 0) {
-            d += 4 * i + 6;
-        } else {
-            d += 4 * (i - r) + 10;
-            --r;
-        }
-        ++i;
-    }
-}
-
-// Solid triangle by scanlines (the back icon's arrow head).
-void fill_triangle(const s32 p[3][2], u32 rgb) {
-    s32 ymin = p[0][1], ymax = p[0][1];
-    for (int k = 1; k < 3; ++k) {
-        if (p[k][1] < ymin) ymin = p[k][1];
-        if (p[k][1] > ymax) ymax = p[k][1];
-    }
-    for (s32 y = ymin; y <= ymax; ++y) {
-        s32 lo = 100000, hi = -100000;
-        for (int k = 0; k < 3; ++k) {
-            const s32* a = p[k];
-            const s32* b = p[(k + 1) % 3];
-            if ((y < a[1] && y < b[1]) || (y > a[1] && y > b[1])) continue;
-            if (a[1] == b[1]) {
-                lo = std::min(lo, std::min(a[0], b[0]));
-                hi = std::max(hi, std::max(a[0], b[0]));
-                continue;
-            }
-            const s32 x = a[0] + (b[0] - a[0]) * (y - a[1]) / (b[1] - a[1]);
-            lo = std::min(lo, x);
-            hi = std::max(hi, x);
-        }
-        if (lo <= hi) bc_lcd_driver.hline(0, lo, hi, y, dev(rgb));
-    }
-}
-
-void triangle_outline(const s32 p[3][2], u32 rgb) {
-    for (int k = 0; k < 3; ++k) line(p[k][0], p[k][1], p[(k + 1) % 3][0], p[(k + 1) % 3][1], rgb);
-}
-
-// Columns from left (c1) towards right (c2); the last column is left out.
-void gradient_columns(const Rect& r, u32 c1, u32 c2) {
-    const s32 steps = r.right > r.left ? r.right - r.left : r.left - r.right;
-    for (s32 k = 0; r.left + k < r.right; ++k) {
-        u32 rgb = 0;
-        for (int sh = 0; sh <= 16; sh += 8) {
-            const s32 a = (c1 >> sh) & 0xFF, b = (c2 >> sh) & 0xFF;
-            rgb |= static_cast<u32>(a + (b - a) * k / steps) << sh;
-        }
-        bc_lcd_driver.vline(0, r.left + k, r.top, r.bottom, dev(rgb));
-    }
-}
-
-bool rect_holds(const Rect& r, u16 x, u16 y) {
-    return r.left <= x && x <= r.right && r.top <= y && y <= r.bottom;
+void triangle_outline(const Point (&p)[3], u32 rgb) {
+    Point pts[3] = {p[0], p[1], p[2]};
+    const Polygon poly = {3, 1, pts};
+    poly_outline(&poly, rgb);
 }
 
 // ------------------------------------------------------------ file
@@ -138,11 +60,10 @@ bool seek_to(u64 pos) {
 }
 
 // Polls the touch queue until it is empty or a tap is recognised.
-bool poll_for_tap(ObmTap* tap) {
-    TouchEvent e;
-    while (touch_poll(&e)) {
-        obm_gesture_feed(&e);
-        if (obm_gesture_tap(tap)) return true;
+bool poll_for_tap() {
+    while (touch_poll(&touch_event)) {
+        touch_gesture_feed(&touch_gesture, &touch_event);
+        if (touch_gesture.tap.tap_flag) return true;
     }
     return false;
 }
@@ -154,26 +75,6 @@ u32 obm_header_sum(const ObmHeader* h) {
     u32 s = 0;
     for (u32 i = 0; i < OBM_HEADER_SUMMED; ++i) s += p[i];
     return s;
-}
-
-u16 obm_map_path(const char* card_path, char* out, std::size_t out_size) {
-    if (!card_path) return ERR_FILE_NOT_FOUND;
-    const std::size_t len = strnlen(card_path, 80);
-    if (len == 0 || len > 79) return ERR_FILE_NOT_FOUND;
-    const char* rel = card_path;
-    if (std::strncmp(rel, "0:/", 3) == 0) rel += 3;
-    if (*rel == '\0' || *rel == '/' || std::strchr(rel, '\\')) return ERR_FILE_NOT_FOUND;
-    // No ".." component: the path must stay on the card.
-    for (const char* s = rel; *s;) {
-        const char* e = std::strchr(s, '/');
-        const std::size_t n = e ? static_cast<std::size_t>(e - s) : std::strlen(s);
-        if (n == 2 && s[0] == '.' && s[1] == '.') return ERR_FILE_NOT_FOUND;
-        s += n;
-        if (*s == '/') ++s;
-    }
-    const int w = std::snprintf(out, out_size, "%s/%s", bc_base_path.c_str(), rel);
-    if (w < 0 || static_cast<std::size_t>(w) >= out_size) return ERR_FILE_NOT_FOUND;
-    return 0;
 }
 
 bool obm_link_target_ok(const char* target, std::size_t field_size) {
@@ -192,11 +93,10 @@ bool obm_link_target_ok(const char* target, std::size_t field_size) {
 }
 
 u16 bc_obm_open(ObmViewer* v) {
-    char path[1024];
-    if (obm_map_path(v->page_path, path, sizeof path) != 0 || !regular_file(path))
-        return ERR_FILE_NOT_FOUND;
+    std::string path;
+    if (!bc_map_path(v->page_path, path) || !regular_file(path.c_str())) return ERR_FILE_NOT_FOUND;
     bc_obm_close();
-    g_stream = std::fopen(path, "rb");
+    g_stream = std::fopen(path.c_str(), "rb");
     if (!g_stream) return ERR_FILE_NOT_FOUND;
     // A header cut short cannot carry a valid checksum.
     std::memset(&v->header, 0, sizeof v->header);
@@ -222,6 +122,7 @@ u16 bc_obm_load_page(ObmViewer* v, const char* page_path) {
     if (page_path) std::strncpy(v->page_path, page_path, sizeof v->page_path - 1);
     const u16 err = bc_obm_open(v);
     if (err) return err;
+    gfx_init_context(&v->ctx, hal_get_display());
     v->first_row = 0;
     v->width = v->header.width;
     const u16 screen_rows = static_cast<u16>(v->screen.bottom - v->screen.top);
@@ -256,16 +157,16 @@ u16 bc_obm_load_page(ObmViewer* v, const char* page_path) {
 }
 
 void bc_obm_draw_scrollbar(ObmViewer* v) {
-    fill(v->track, COLOUR_WHITE);
-    outline(v->track, COLOUR_WHITE);
+    outline(&v->ctx, v->track, COLOUR_WHITE);
+    fill(&v->ctx, v->track, COLOUR_WHITE);
     const Rect& g = v->thumb_range;
     s32 p = static_cast<s32>(static_cast<f32>(v->first_row) * v->thumb_scale);
     if (g.top + p + static_cast<s32>(v->thumb_length) > g.bottom)
         p = g.bottom - static_cast<s32>(v->thumb_length) - g.top;
     v->thumb = {g.left, static_cast<s16>(g.top + p), g.right,
                 static_cast<s16>(g.top + p + static_cast<s32>(v->thumb_length))};
-    gradient_columns(v->thumb, 0xFFFFFF, 0xC0C0C0);
-    outline(v->thumb, COLOUR_GREY);
+    grad_fill_rect(&v->thumb, 0xFFFFFF, 0xC0C0C0, 90.0f);
+    outline(&v->ctx, v->thumb, COLOUR_GREY);
     if (v->thumb_length > 20) {
         const s32 m = v->thumb.top + static_cast<s32>(v->thumb_length / 2);
         const Rect bars[2] = {
@@ -274,49 +175,59 @@ void bc_obm_draw_scrollbar(ObmViewer* v) {
             {static_cast<s16>(v->thumb.left + 4), static_cast<s16>(m + 2),
              static_cast<s16>(v->thumb.right - 4), static_cast<s16>(m + 6)}};
         for (const Rect& b : bars) {
-            fill(b, COLOUR_GREY_LIGHT);
-            outline(b, COLOUR_GREY);
+            outline(&v->ctx, b, COLOUR_GREY);
+            fill(&v->ctx, {static_cast<s16>(b.left + 1), static_cast<s16>(b.top + 1),
+                           static_cast<s16>(b.right - 1), static_cast<s16>(b.bottom - 1)},
+                 COLOUR_GREY_LIGHT);
         }
     }
 }
 
 u16 bc_obm_draw_page(ObmViewer* v) {
-    fill(v->column, COLOUR_GREY);
+    DrawContext* ctx = &v->ctx;
+    fill(ctx, v->column, COLOUR_GREY);
     const Rect* buttons[4] = {&v->exit_btn, &v->back_btn, &v->up_btn, &v->down_btn};
-    for (const Rect* b : buttons) outline(*b, COLOUR_WHITE);
+    for (const Rect* b : buttons) outline(ctx, *b, COLOUR_WHITE);
+    set_colour(ctx, COLOUR_WHITE);
     {
         const Rect& b = v->exit_btn;
         const s32 w = b.right - b.left, h = b.bottom - b.top;
-        line(b.left + w / 4, b.top + h / 4, b.left + 3 * w / 4, b.top + 3 * h / 4, COLOUR_WHITE);
-        line(b.left + w / 4, b.top + 3 * h / 4, b.left + 3 * w / 4, b.top + h / 4, COLOUR_WHITE);
+        gfx_line(ctx, b.left + w / 4, b.top + h / 4, b.left + 3 * w / 4, b.top + 3 * h / 4);
+        gfx_line(ctx, b.left + w / 4, b.top + 3 * h / 4, b.left + 3 * w / 4, b.top + h / 4);
     }
     {
         const Rect& b = v->back_btn;
         const s32 w = b.right - b.left, h = b.bottom - b.top;
         const s32 c = b.top + h / 2, d = h / 4, a = b.left + w / 5, e = b.left + 3 * w / 5;
-        line(a, c + d, e, c + d, COLOUR_WHITE);
-        line(a, c - d, e, c - d, COLOUR_WHITE);
+        gfx_line(ctx, a, c + d, e, c + d);
+        gfx_line(ctx, a, c - d, e, c - d);
+        // Only the right half of the circle: a second context clipped to it.
+        DrawContext half;
+        gfx_init_context(&half, hal_get_display());
         const Rect clip = {static_cast<s16>(e), static_cast<s16>(c - d), static_cast<s16>(e + d),
                            static_cast<s16>(c + d)};
-        circle_clipped(e, c, d, clip, COLOUR_WHITE);
-        const s32 head[3][2] = {{a, c - d}, {a + 8, c - d + 3}, {a + 8, c - d - 3}};
-        fill_triangle(head, COLOUR_WHITE);
+        gfx_set_clip(&half, &clip);
+        set_colour(&half, COLOUR_WHITE);
+        gfx_circle(&half, e, c, d);
+        Point head[3] = {{a, c - d}, {a + 8, c - d + 3}, {a + 8, c - d - 3}};
+        const Polygon arrow = {3, 1, head};
+        poly_fill_solid(&arrow, COLOUR_WHITE);
     }
     {
         const Rect& b = v->up_btn;
         const s32 w = b.right - b.left, h = b.bottom - b.top;
-        const s32 t[3][2] = {{b.left + w / 4, b.top + 3 * h / 4},
-                             {b.left + w / 2, b.top + h / 4},
-                             {b.left + 3 * w / 4, b.top + 3 * h / 4}};
-        triangle_outline(t, COLOUR_WHITE);
+        triangle_outline({{b.left + w / 4, b.top + 3 * h / 4},
+                          {b.left + w / 2, b.top + h / 4},
+                          {b.left + 3 * w / 4, b.top + 3 * h / 4}},
+                         COLOUR_WHITE);
     }
     {
         const Rect& b = v->down_btn;
         const s32 w = b.right - b.left, h = b.bottom - b.top;
-        const s32 t[3][2] = {{b.left + w / 4, b.top + h / 4},
-                             {b.left + w / 2, b.top + 3 * h / 4},
-                             {b.left + 3 * w / 4, b.top + h / 4}};
-        triangle_outline(t, COLOUR_WHITE);
+        triangle_outline({{b.left + w / 4, b.top + h / 4},
+                          {b.left + w / 2, b.top + 3 * h / 4},
+                          {b.left + 3 * w / 4, b.top + h / 4}},
+                         COLOUR_WHITE);
     }
     bc_obm_draw_scrollbar(v);
     return bc_obm_draw_rows(v);
@@ -336,12 +247,13 @@ void bc_obm_scroll_down(ObmViewer* v, u16 rows) {
 
 u16 bc_obm_draw_rows(ObmViewer* v) {
     touch_flush();
-    obm_gesture_reset();
+    touch_gesture.mode = GESTURE_MODE_TAP;
+    touch_gesture_init(&touch_gesture);
     const u16 step = static_cast<u16>(v->visible_rows / 3);
     static u8 row[OBM_MAX_WIDTH * 2];
     static u32 colours[OBM_MAX_WIDTH];
     for (;;) {
-        fill({v->pic_left, v->pic_top, v->column.left, v->screen.bottom}, COLOUR_WHITE);
+        fill(&v->ctx, {v->pic_left, v->pic_top, v->column.left, v->screen.bottom}, COLOUR_WHITE);
         const ObmBlockEntry* px = find_block(v->header, OBM_BLOCK_PIXELS);
         if (!px) return ERR_BLOCK_MISSING;
         const u32 row_bytes = static_cast<u32>(v->width) * v->bytes_per_pixel;
@@ -362,14 +274,14 @@ u16 bc_obm_draw_rows(ObmViewer* v) {
                     bc_lcd_pixel_run32(0, static_cast<u16>(v->pic_left),
                                        static_cast<u16>(v->pic_top + static_cast<s32>(k)),
                                        v->width - 1u, colours);
-                ObmTap tap;
-                if (poll_for_tap(&tap)) {
+                if (poll_for_tap()) {
                     const u32 before = v->first_row;
-                    if (rect_holds(v->up_btn, tap.x, tap.y))
+                    const u16 x = touch_gesture.tap.last.x, y = touch_gesture.tap.last.y;
+                    if (rect_contains(&v->up_btn, x, y))
                         bc_obm_scroll_up(v, step);
-                    else if (rect_holds(v->down_btn, tap.x, tap.y))
+                    else if (rect_contains(&v->down_btn, x, y))
                         bc_obm_scroll_down(v, step);
-                    obm_gesture_clear_tap();
+                    touch_gesture.tap.tap_flag = 0;
                     if (v->first_row != before) {
                         scrolled = true;
                         break;
@@ -382,8 +294,9 @@ u16 bc_obm_draw_rows(ObmViewer* v) {
     }
 }
 
-u16 bc_obm_link_hit(ObmViewer* v, const ObmTap* tap) {
-    if (!tap || !tap->tap) return 0;
+u16 bc_obm_link_hit(ObmViewer* v, GestureState* g) {
+    if (!g || !g->tap.tap_flag) return 0;
+    const u16 tx = g->tap.last.x, ty = g->tap.last.y;
     v->hit.kind = 0;
     const ObmBlockEntry* lb = find_block(v->header, OBM_BLOCK_LINKS);
     if (v->header.link_count == 0 || !lb || !seek_to(lb->offset)) return 0;
@@ -397,7 +310,7 @@ u16 bc_obm_link_hit(ObmViewer* v, const ObmTap* tap) {
                         static_cast<s16>(static_cast<u16>(v->pic_top + top)),
                         static_cast<s16>(static_cast<u16>(v->pic_left + l.x1)),
                         static_cast<s16>(static_cast<u16>(v->pic_top + bottom))};
-        if (!rect_holds(r, tap->x, tap->y)) continue;
+        if (!rect_contains(&r, tx, ty)) continue;
         // A link that could lead off the help folder is no link at all.
         if (l.kind != 0 && !obm_link_target_ok(l.target, sizeof l.target)) continue;
         v->hit = l;
@@ -406,18 +319,19 @@ u16 bc_obm_link_hit(ObmViewer* v, const ObmTap* tap) {
     return 0;
 }
 
-u16 bc_obm_on_button(ObmViewer* v, const ObmTap* tap, u8* action) {
-    if (!tap || !tap->tap) return 0;
+u16 bc_obm_on_button(ObmViewer* v, GestureState* g, u8* action) {
+    if (!g || !g->tap.tap_flag) return 0;
+    const u16 x = g->tap.last.x, y = g->tap.last.y;
     const u16 step = static_cast<u16>(v->visible_rows / 3);
     const u32 before = v->first_row;
-    if (rect_holds(v->up_btn, tap->x, tap->y)) {
+    if (rect_contains(&v->up_btn, x, y)) {
         bc_obm_scroll_up(v, step);
-    } else if (rect_holds(v->down_btn, tap->x, tap->y)) {
+    } else if (rect_contains(&v->down_btn, x, y)) {
         bc_obm_scroll_down(v, step);
-    } else if (rect_holds(v->exit_btn, tap->x, tap->y)) {
+    } else if (rect_contains(&v->exit_btn, x, y)) {
         *action = HELP_ACTION_EXIT;
         return 0;
-    } else if (rect_holds(v->back_btn, tap->x, tap->y)) {
+    } else if (rect_contains(&v->back_btn, x, y)) {
         *action = HELP_ACTION_BACK;
         return 0;
     }
@@ -430,7 +344,8 @@ u16 bc_obm_on_button(ObmViewer* v, const ObmTap* tap, u8* action) {
 
 u16 bc_obm_view(const char* page_path, ObmLink* out_link, u8* action) {
     touch_flush();
-    obm_gesture_reset();
+    touch_gesture.mode = GESTURE_MODE_TAP;
+    touch_gesture_init(&touch_gesture);
     ObmViewer v;
     std::memset(&v, 0, sizeof v);
     v.screen = {0, 0, 799, 479};
@@ -442,19 +357,17 @@ u16 bc_obm_view(const char* page_path, ObmLink* out_link, u8* action) {
         return err;
     }
     for (;;) {
-        TouchEvent e;
-        if (!touch_poll(&e)) continue;
-        obm_gesture_feed(&e);
-        ObmTap tap;
-        if (!obm_gesture_tap(&tap)) continue;
+        if (!touch_poll(&touch_event)) continue;
+        touch_gesture_feed(&touch_gesture, &touch_event);
+        if (!touch_gesture.tap.tap_flag) continue;
         out_link->kind = 0;
-        bc_obm_link_hit(&v, &tap);
+        bc_obm_link_hit(&v, &touch_gesture);
         if (v.hit.kind != 0) {
             *out_link = v.hit;
             *action = 0;
             break;
         }
-        err = bc_obm_on_button(&v, &tap, action);
+        err = bc_obm_on_button(&v, &touch_gesture, action);
         if (err) {
             bc_obm_close();
             return err;
@@ -463,7 +376,7 @@ u16 bc_obm_view(const char* page_path, ObmLink* out_link, u8* action) {
             out_link->kind = 0;
             break;
         }
-        obm_gesture_clear_tap();
+        touch_gesture.tap.tap_flag = 0;
     }
     bc_obm_close();
     return 0;

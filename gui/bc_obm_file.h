@@ -4,7 +4,9 @@
 
 #include <cstddef>
 
+#include "board/touch_gesture.h"
 #include "board/types.h"
+#include "gui/gfx.h"
 
 constexpr u8 HELP_ACTION_EXIT = 16;
 constexpr u8 HELP_ACTION_BACK = 17;
@@ -50,18 +52,12 @@ struct ObmLink {
 static_assert(sizeof(ObmLink) == 100);
 #pragma pack(pop)
 
-// Where a tap landed; filled from the shared gesture state by the viewer.
-struct ObmTap {
-    u8 tap;
-    u16 x;
-    u16 y;
-};
-
 // The viewer's record, on the stack of bc_obm_view.
 struct ObmViewer {
     char page_path[80];
     ObmHeader header;
     u8 bytes_per_pixel;
+    DrawContext ctx;
     Rect screen;
     u16 width;
     u16 visible_rows;
@@ -75,11 +71,6 @@ struct ObmViewer {
 
 u32 obm_header_sum(const ObmHeader* h);
 
-// Maps a card path ("0:/KEORBA/..." or "KEORBA/...") onto the base folder.
-// 0 with the desktop path in out, or ERR_FILE_NOT_FOUND for a path that
-// could leave the card or does not fit.
-u16 obm_map_path(const char* card_path, char* out, std::size_t out_size);
-
 u16 bc_obm_view(const char* page_path, ObmLink* out_link, u8* action);
 u16 bc_obm_load_page(ObmViewer* v, const char* page_path);
 u16 bc_obm_open(ObmViewer* v);
@@ -89,18 +80,9 @@ void bc_obm_draw_scrollbar(ObmViewer* v);
 u16 bc_obm_draw_rows(ObmViewer* v);
 void bc_obm_scroll_up(ObmViewer* v, u16 rows);
 void bc_obm_scroll_down(ObmViewer* v, u16 rows);
-u16 bc_obm_link_hit(ObmViewer* v, const ObmTap* tap);
-u16 bc_obm_on_button(ObmViewer* v, const ObmTap* tap, u8* action);
+u16 bc_obm_link_hit(ObmViewer* v, GestureState* g);
+u16 bc_obm_on_button(ObmViewer* v, GestureState* g, u8* action);
 
 // A link target the viewer may follow: a NUL-terminated relative path of
 // folder and file names inside the help folder.
 bool obm_link_target_ok(const char* target, std::size_t field_size);
-
-// Tap recognition for the viewer. Until the shared gesture recogniser of the
-// touch unit is in the tree these follow the same rule themselves (a press
-// and more than two events within 9 pixels of it make a tap, reported at the
-// last event); the viewer reaches taps only through them.
-void obm_gesture_reset();
-void obm_gesture_feed(const void* touch_event);
-bool obm_gesture_tap(ObmTap* out);
-void obm_gesture_clear_tap();

@@ -36,3 +36,12 @@ add_custom_target(page_previews
           --png ${CMAKE_BINARY_DIR}/page_previews ${ORBA_PAGE_SOURCES}
   DEPENDS page_render ${ORBA_PAGE_SOURCES}
   VERBATIM)
+
+# The unit tests read the built pages: build them first. The test targets
+# are defined after the parts, hence the deferred call.
+function(orba_pictures_before_tests)
+  if(TARGET unit_tests AND TARGET orba_help_pages)
+    add_dependencies(unit_tests orba_help_pages)
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL orba_pictures_before_tests)

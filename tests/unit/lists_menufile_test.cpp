@@ -149,14 +149,14 @@ TEST_F(MenuFileTest, RecordLayout) {
     ASSERT_EQ(bc_menu_list_open(BC_MENU_LIST_PATH), 0);
     MenuListItem got;
     EXPECT_EQ(bc_menu_list_read(&got, 0), 0);
-    EXPECT_EQ(got.id, r.id);
+    EXPECT_EQ(u32(got.id), u32(r.id));
     EXPECT_STREQ(got.name, "00000012.OWF");
     EXPECT_EQ(show(got.row), show(r.row));
-    EXPECT_EQ(got.index, r.index);
-    EXPECT_EQ(got.slot, 5u);
+    EXPECT_EQ(u32(got.index), u32(r.index));
+    EXPECT_EQ(u32(got.slot), 5u);
     got.id = 99;
     EXPECT_EQ(bc_menu_list_read(&got, 7), BC_ERR_NO_FILE);
-    EXPECT_EQ(got.id, 0u);
+    EXPECT_EQ(u32(got.id), 0u);
 }
 
 TEST_F(MenuFileTest, BuildListsMatchingFilesSortedWithoutCase) {
@@ -176,13 +176,13 @@ TEST_F(MenuFileTest, BuildListsMatchingFilesSortedWithoutCase) {
     const char* want[] = {"A.OWF", "b.OWF", "c.owf"};
     for (u32 i = 0; i < 3; ++i) {
         EXPECT_STREQ(recs[i].name, want[i]);
-        EXPECT_EQ(recs[i].id, i + 1);
-        EXPECT_EQ(recs[i].index, i);
-        EXPECT_EQ(recs[i].selectable, 1);
+        EXPECT_EQ(u32(recs[i].id), i + 1);
+        EXPECT_EQ(u32(recs[i].index), i);
+        EXPECT_EQ(int(recs[i].selectable), 1);
     }
     // A name longer than the record holds is cut to 31 characters.
     EXPECT_EQ(std::string(recs[3].name), long_name.substr(0, 31));
-    EXPECT_EQ(recs[4].id, 0u);
+    EXPECT_EQ(u32(recs[4].id), 0u);
     EXPECT_EQ(orbatest::read_file(list_file()).size(), 5u * 53);
 
     // An empty folder, or one that is missing, leaves just the end record.
@@ -192,6 +192,21 @@ TEST_F(MenuFileTest, BuildListsMatchingFilesSortedWithoutCase) {
         EXPECT_EQ(count, 0u);
         EXPECT_EQ(orbatest::read_file(list_file()), std::string(53, '\0'));
     }
+}
+
+TEST_F(MenuFileTest, AFolderOfMoreFilesThanTheCountHoldsListsTheLimitSorted) {
+    make_files(300);
+    u32 count = 0;
+    EXPECT_EQ(bc_menu_list_build_from_dir("0:/KEORBA/OWFFILES", BC_MENU_LIST_PATH, "OWF", &count), 0);
+    EXPECT_EQ(count, MENU_LIST_MAX_ITEMS);
+    const auto recs = records();
+    ASSERT_EQ(recs.size(), MENU_LIST_MAX_ITEMS + 1);
+    for (u32 i = 1; i < MENU_LIST_MAX_ITEMS; ++i) {
+        EXPECT_LT(std::string(recs[i - 1].name), std::string(recs[i].name)) << i;
+    }
+    MenuFileList m;
+    widget(&m, 300);
+    EXPECT_EQ(m.count, 255);
 }
 
 TEST_F(MenuFileTest, SortMovesContentsAndKeepsIdsAndEqualNamesInOrder) {
@@ -221,10 +236,10 @@ TEST_F(MenuFileTest, SortMovesContentsAndKeepsIdsAndEqualNamesInOrder) {
     ASSERT_EQ(recs.size(), 6u);
     for (u32 i = 0; i < 5; ++i) {
         EXPECT_STREQ(recs[i].name, sorted[i]);
-        EXPECT_EQ(recs[i].id, i + 1);
-        EXPECT_EQ(recs[i].index, i);
-        EXPECT_EQ(recs[i].row.left, from[i]);
-        EXPECT_EQ(recs[i].slot, 10u + from[i]);
+        EXPECT_EQ(u32(recs[i].id), i + 1);
+        EXPECT_EQ(u32(recs[i].index), i);
+        EXPECT_EQ(s16(recs[i].row.left), from[i]);
+        EXPECT_EQ(u32(recs[i].slot), 10u + from[i]);
     }
 }
 

@@ -157,10 +157,10 @@ TEST_F(ListTest, TitledListPutsItsStatusInTheTitleBar) {
     list_prepare(&list_);
     const s16 title_bottom = static_cast<s16>(100 + font_height(TEXT_FONT_M) + 6);
     EXPECT_RECT(list_.title, 100, 100, 500, title_bottom);
-    EXPECT_EQ(list_.client.top, title_bottom + 2);
+    EXPECT_EQ(s32(list_.client.top), title_bottom + 2);
     EXPECT_EQ(list_.battery.visible, 1);
     EXPECT_RECT(list_.battery.rect, 105, 107, 125, s16(title_bottom - 7));
-    EXPECT_EQ(list_.clock.rect.left, 135);
+    EXPECT_EQ(s32(list_.clock.rect.left), 135);
 
     // Without a title label the list has no title, and without the header
     // status it shows neither battery nor clock.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,11 @@
 #include "board/bc_touch.h"
 #include "board/vcl_main.h"
 #include "gui/bc_help.h"
+#include "gui/dialogs.h"
+#include "gui/font.h"
+#include "gui/lang.h"
+#include "gui/strtab.h"
+#include "gui/text_label.h"
 #include "platform/platform.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/run_program.h"
@@ -44,10 +50,15 @@ protected:
         std::filesystem::create_directories(dir_ + "/KEORBA/SYSTEM/TEMP");
         touch_init();
         cfg_defaults();
+        strtab_init(ui_text_table());
+        lang_set(LCID_ENGLISH);
         script_.set_interval(200);
+        // A help run that never sees its exit would wait for ever.
+        alarm(60);
         script_.on_timer = [this] { next_step(); };
     }
     void TearDown() override {
+        alarm(0);
         script_.set_enabled(false);
         bc_base_path = saved_base_;
         HeadlessTest::TearDown();
@@ -99,6 +110,19 @@ protected:
 
 const Step kLink{50, 10}, kBack{775, 77}, kExit{775, 25};
 
+// The button of the "help page not available" box.
+Step missing_page_ok() {
+    const TextLabel line = {159, 400, 20, TEXT_FONT_M, LABEL_CENTRE, LABEL_MIDDLE};
+    MessageBoxRequest req{};
+    req.style = MSGBOX_ONE_BUTTON | MSGBOX_ICON_BLUE;
+    req.lines[0] = &line;
+    req.line_count = 1;
+    MessageBoxLayout lay;
+    dlg_message_box_layout(&req, &lay);
+    return {static_cast<u16>((lay.inner[0].left + lay.inner[0].right) / 2),
+            static_cast<u16>((lay.inner[0].top + lay.inner[0].bottom) / 2)};
+}
+
 TEST_F(HelpTest, HistoryFileIsAStackOfRecords) {
     bc_help_history_clear();
     EXPECT_EQ(history(), "");
@@ -131,15 +155,20 @@ TEST_F(HelpTest, LanguageFoldersAndEnglishFallback) {
     put("HelpDe/T/BOTH.OBM", page(kRed));
     put("HelpEnUs/T/EN.OBM", page(kBlue));
     char resolved[80];
-    cfg_settings.language = 1031;
+    lang_set(1031);
     ASSERT_EQ(bc_help_resolve_page("T/BOTH.OBM", resolved), 0);
     EXPECT_STREQ(resolved, "KEORBA/HELP/HelpDe/T/BOTH.OBM");
     ASSERT_EQ(bc_help_resolve_page("T/EN.OBM", resolved), 0);
     EXPECT_STREQ(resolved, "KEORBA/HELP/HelpEnUs/T/EN.OBM");
+    // A page in neither folder: the message box, closed by its button.
+    steps_ = {missing_page_ok()};
+    script_.set_enabled(true);
     EXPECT_EQ(bc_help_resolve_page("T/NONE.OBM", resolved), ERR_FILE_NOT_FOUND);
+    script_.set_enabled(false);
+    EXPECT_EQ(next_, 1u);
     EXPECT_STREQ(resolved, "");
     EXPECT_EQ(bc_help_page_exists("../HELP/HelpEnUs/T/EN.OBM"), ERR_FILE_NOT_FOUND);
-    cfg_settings.language = 1043;
+    lang_set(1043);
     ASSERT_EQ(bc_help_resolve_page("T/BOTH.OBM", resolved), 0);
     EXPECT_STREQ(resolved, "KEORBA/HELP/HelpEnUs/T/BOTH.OBM");
     EXPECT_EQ(bc_help_page_exists("T/EN.OBM"), 0);
@@ -167,9 +196,13 @@ TEST_F(HelpTest, ExitKeepsTheWayToTheLastPage) {
 
 TEST_F(HelpTest, BrokenLinkShowsThePageThatHeldIt) {
     put("HelpEnUs/T/A.OBM", page(kRed, "T/MISSING.OBM"));
-    run("T/A.OBM", {kLink, kExit});
+    run("T/A.OBM", {kLink, missing_page_ok(), kExit});
     EXPECT_EQ(extra_exits_, 0);
-    EXPECT_EQ(seen_, (std::vector<unsigned>{host(kRed), host(kRed)}));
+    // The message box is up at the second tick; its white face is at (10, 10)
+    // only if it covers that point, so only the first and last are compared.
+    ASSERT_EQ(seen_.size(), 3u);
+    EXPECT_EQ(seen_[0], host(kRed));
+    EXPECT_EQ(seen_[2], host(kRed));
     EXPECT_EQ(history(), record("T/A.OBM"));
 }
 
@@ -179,8 +212,10 @@ TEST_F(HelpTest, DamagedOrMissingFirstPageEndsAtOnce) {
     put("HelpEnUs/T/BAD.OBM", bad);
     run("T/BAD.OBM", {});
     EXPECT_TRUE(seen_.empty());
-    run("T/NOWHERE.OBM", {});
-    EXPECT_TRUE(seen_.empty());
+    // A missing first page: the message box, then the run ends.
+    run("T/NOWHERE.OBM", {missing_page_ok()});
+    EXPECT_EQ(seen_.size(), 1u);
+    EXPECT_EQ(extra_exits_, 0);
 }
 
 }  // namespace

@@ -16,6 +16,17 @@
 
 namespace {
 
+// A gesture state that has just recognised a tap at (x, y).
+GestureState tap_at(u16 x, u16 y) {
+    GestureState g{};
+    g.mode = GESTURE_MODE_TAP;
+    g.tap.tap_flag = 1;
+    g.tap.last.kind = 1;
+    g.tap.last.x = x;
+    g.tap.last.y = y;
+    return g;
+}
+
 class ObmTest : public orbatest::HeadlessTest {
 protected:
     void SetUp() override {
@@ -163,7 +174,7 @@ TEST_F(ObmTest, LinkHitTesting) {
     put("LINKS.OBM", make_obm(800, 1000, std::vector<u16>(800 * 1000, 0xFFFF), links));
     ASSERT_EQ(bc_obm_load_page(&v_, "LINKS.OBM"), 0);
     auto hit = [&](u16 x, u16 y) {
-        ObmTap t{1, x, y};
+        GestureState t = tap_at(x, y);
         bc_obm_link_hit(&v_, &t);
         return v_.hit.kind ? std::string(v_.hit.target) : std::string();
     };
@@ -175,7 +186,7 @@ TEST_F(ObmTest, LinkHitTesting) {
     // buttons.
     EXPECT_EQ(hit(770, 20), "");
     u8 action = 0;
-    ObmTap exit_tap{1, 770, 20};
+    GestureState exit_tap = tap_at(770, 20);
     EXPECT_EQ(bc_obm_on_button(&v_, &exit_tap, &action), 0);
     EXPECT_EQ(action, HELP_ACTION_EXIT);
 
@@ -191,7 +202,7 @@ TEST_F(ObmTest, LinkTableCutShortEndsTheSearch) {
     bytes.resize(bytes.size() - 150);  // only half of the first record is left
     put("CUTLINK.OBM", bytes);
     ASSERT_EQ(bc_obm_load_page(&v_, "CUTLINK.OBM"), 0);
-    ObmTap t{1, 5, 5};
+    GestureState t = tap_at(5, 5);
     bc_obm_link_hit(&v_, &t);
     EXPECT_EQ(v_.hit.kind, 0);
 }

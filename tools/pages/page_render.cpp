@@ -59,7 +59,10 @@ Colour hex(const std::string& s) {
 
 // ------------------------------------------------------------------ canvas
 struct Canvas {
-    int w = PAGE_W, h = MAX_H;
+    // Wider than a page, so that drawing that runs off the page's right edge
+    // is caught instead of silently cut.
+    int w = PAGE_W + 60, h = MAX_H;
+    int max_x = 0, max_x_row = 0;
     std::vector<float> px;    // rgb
     std::vector<float> mask;  // coverage of the shape being drawn
     int mx0 = 0, my0 = 0, mx1 = -1, my1 = -1;
@@ -69,6 +72,7 @@ struct Canvas {
     void reset() {
         std::fill(px.begin(), px.begin() + static_cast<std::ptrdiff_t>(used) * w * 3, 1.0f);
         used = 0;
+        max_x = 0;
     }
 
     void cover(int x, int y, float c) {
@@ -80,6 +84,10 @@ struct Canvas {
         mx1 = std::max(mx1, x);
         my1 = std::max(my1, y);
         used = std::max(used, y + 1);
+        if (c > 0.1f && x > max_x) {
+            max_x = x;
+            max_x_row = y;
+        }
     }
     void begin() {
         mx0 = w;
@@ -105,6 +113,10 @@ struct Canvas {
     void blend(int x, int y, Colour c, float a) {
         if (x < 0 || y < 0 || x >= w || y >= h || a <= 0) return;
         used = std::max(used, y + 1);
+        if (a > 0.1f && x > max_x) {
+            max_x = x;
+            max_x_row = y;
+        }
         float* p = &px[(static_cast<std::size_t>(y) * w + x) * 3];
         a = std::min(a, 1.0f);
         p[0] += (c.r - p[0]) * a;
@@ -730,7 +742,8 @@ void scope(Page& pg, const std::string& /*where*/, int height, const std::vector
                   hex("#202020"));
         } else if (e[0] == "span") {  // span X0 X1 YDIV "text": a measured interval
             if (e.size() < 6) fail(w, "span X0 X1 Y \"text\"");
-            const float x0 = X(num(w, e[1])), x1 = X(num(w, e[2])), y = Ydiv(num(w, e[3]));
+            const float x0 = X(num(w, e[1])), x1 = X(num(w, e[2]));
+            const float y = std::clamp(Ydiv(num(w, e[3])), gy0 + 24, gy1 - 6);
             arrow(cv, x0, y, x1, y, 1.6f, hex("#202020"), true);
             const float tw = text_width(e[4], 16, 1);
             cv.begin();
@@ -1037,16 +1050,20 @@ struct Output {
 
 plat::RgbImage to_image(const Canvas& cv, int height) {
     plat::RgbImage img;
-    img.width = cv.w;
+    img.width = PAGE_W;
     img.height = height;
-    img.rgb.resize(static_cast<std::size_t>(cv.w) * height * 3);
-    for (std::size_t i = 0; i < img.rgb.size(); ++i)
-        img.rgb[i] = static_cast<std::uint8_t>(std::lround(std::clamp(cv.px[i], 0.0f, 1.0f) * 255));
+    img.rgb.resize(static_cast<std::size_t>(PAGE_W) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < PAGE_W * 3; ++x)
+            img.rgb[static_cast<std::size_t>(y) * PAGE_W * 3 + x] = static_cast<std::uint8_t>(
+                std::lround(std::clamp(cv.px[static_cast<std::size_t>(y) * cv.w * 3 + x], 0.0f, 1.0f) * 255));
     return img;
 }
 
 void finish(Page& pg, Output& o, const std::string& where) {
     if (!pg.cv) return;
+    if (pg.cv->max_x >= PAGE_W) fail(where, pg.path + ": drawing runs past the right edge of the page (x " +
+                     std::to_string(pg.cv->max_x) + ", y " + std::to_string(pg.cv->max_x_row) + ")");
     const int height = std::min(MAX_H, pg.y + 16);
     plat::RgbImage img = to_image(*pg.cv, height);
     std::string err;
