@@ -13,7 +13,9 @@
 #include "gui/bc_help.h"
 #include "gui/dialogs.h"
 #include "scope/scope_screen.h"
+#include "scope/popup_menus.h"
 #include "scope/scope_view.h"
+#include "scope/stored_waveform.h"
 #include "scope/trace_build.h"
 #include "scope/trace_render.h"
 
@@ -169,8 +171,40 @@ u8 dispatch_menu_code(ScopeScreen* s, u8 code) {
             else
                 start_running(s);
             return 0;
+        case SCOPE_MENU_CHANNEL_A:
+        case SCOPE_MENU_CHANNEL_B: {
+            const u8 next = chpanel_run(s, code == SCOPE_MENU_CHANNEL_A ? 1 : 2);
+            relayout_and_redraw(s);
+            // A single-channel acquisition left nothing in buffer B; a
+            // channel B switched on shows its zero line until the next one.
+            if (code == SCOPE_MENU_CHANNEL_B && acq_regs.channel_mask == 1)
+                acq_fill_channel(2, mode_current.channel[1].range, 0.0f);
+            return next == code ? 0 : next;
+        }
+        case SCOPE_MENU_TIME_BASE:
+        case SCOPE_MENU_TRIGGER:
+        case SCOPE_MENU_DISPLAY: {
+            const u8 next = code == SCOPE_MENU_TIME_BASE ? tbpop_run(s)
+                            : code == SCOPE_MENU_TRIGGER ? trigpop_run(s)
+                                                         : dispopt_run(s);
+            relayout_and_redraw(s);
+            return next == code ? 0 : next;
+        }
+        case SCOPE_MENU_FILE: {
+            // The viewer works on the live screen's record, snapshot and
+            // setup; all three come back as they were.
+            const ScopeScreen screen_copy = *s;
+            const AcquisitionSnapshot snapshot_copy = acq_snapshot;
+            const DeviceMode mode_copy = mode_current;
+            const u8 next = scope_file_popup(s);
+            *s = screen_copy;
+            s->trace.view = &s->view;
+            acq_snapshot = snapshot_copy;
+            mode_current = mode_copy;
+            relayout_and_redraw(s);
+            return next == code ? 0 : next;
+        }
         default:
-            // The channel, time-base, trigger, display and file pop-ups.
             return 0;
     }
 }

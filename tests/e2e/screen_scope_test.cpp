@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "tests/support/run_program.h"
@@ -59,6 +60,20 @@ int stored_offset_a(const std::string& odm) {
     std::int32_t v = 0;
     std::memcpy(&v, odm.data() + 48 + 60, 4);
     return v;
+}
+
+// The row inside the graph with the most pixels of a colour: the trigger
+// level's dashed line on a screen without traces.
+int busiest_row(const plat::RgbImage& img, unsigned colour) {
+    int best = -1, most = 0;
+    for (int y = GRAPH.top; y <= GRAPH.bottom; ++y) {
+        const int n = count_colour(img, Area{GRAPH.left, y, GRAPH.right, y}, colour);
+        if (n > most) {
+            most = n;
+            best = y;
+        }
+    }
+    return best;
 }
 
 }  // namespace
@@ -137,4 +152,54 @@ TEST(ScopeScreen, KeptSetupIsStoredOnLeavingAndUsedOnOpening) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_GT(count_differences(load_png(dir + "/dragged.png"), load_png(dir + "/preset.png"), view), 0);
     EXPECT_EQ(read_file(dir + "/KEORBA/SYSTEM/LABSCOPE.ODM"), odm);
+}
+
+TEST(ScopeScreen, SwipesInTheGraphMoveTheTriggerLevelByAtMostTenRows) {
+    const std::string dir = scratch_dir();
+    // A long swipe down (140 pixels: 10 rows, not 28), then a slow one up
+    // by 22 pixels (4 rows): a small move becomes a drag after 12 moves.
+    std::string slow_up = "down 300 150\n";
+    for (int i = 0; i < 13; ++i) slow_up += "move 300 128\n";
+    slow_up += "up 300 128\nwait 200\n";
+    const auto r = run_headless(program_path('B'), dir,
+                                std::string(BOOT) + OPEN_SCOPE + "shot before.png\n" +
+                                    "down 300 150\nmove 300 290\nup 300 290\nwait 200\nshot down.png\n" +
+                                    slow_up + "shot up.png\n" + EXIT + POWER);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const int before = busiest_row(load_png(dir + "/before.png"), CHANNEL_A);
+    ASSERT_GT(before, GRAPH.top);
+    EXPECT_EQ(busiest_row(load_png(dir + "/down.png"), CHANNEL_A), before + 10);
+    EXPECT_EQ(busiest_row(load_png(dir + "/up.png"), CHANNEL_A), before + 10 - 4);
+}
+
+TEST(ScopeScreen, RunningPresetZeroMatchesItsReferencePicture) {
+    const std::string dir = scratch_dir();
+    // With the help pages on the card, as installed: the help button is live.
+    std::filesystem::create_directories(dir + "/KEORBA");
+    std::filesystem::copy(std::string(ORBA_BINARY_DIR) + "/KEORBA/HELP", dir + "/KEORBA/HELP",
+                          std::filesystem::copy_options::recursive);
+    const auto r = run_headless(program_path('B'), dir,
+                                std::string(BOOT) + OPEN_SCOPE + RUN_STOP + "wait 800\nshot run.png\n" + EXIT + POWER);
+    ASSERT_EQ(r.status, 0) << r.err;
+    expect_matches_reference(dir + "/run.png", "scope_preset0_running_B");
+}
+
+TEST(ScopeScreen, AButtonTappedInsideAPopUpOpensItsOwnNext) {
+    const std::string dir = scratch_dir();
+    const auto r = run_headless(program_path('B'), dir,
+                                std::string(BOOT) + OPEN_SCOPE + "shot before.png\ntap 737 164\nwait 300\nshot channel.png\n"
+                                "tap 737 258\nwait 300\nshot timebase.png\n"
+                                "tap 737 258\nwait 300\nshot closed.png\n" + EXIT + POWER);
+    ASSERT_EQ(r.status, 0) << r.err;
+    // A pop-up holds its own side-menu button pressed (white) while it is open.
+    const auto channel = load_png(dir + "/channel.png");
+    const auto timebase = load_png(dir + "/timebase.png");
+    const auto closed = load_png(dir + "/closed.png");
+    EXPECT_EQ(pixel(channel, 690, 150), 0xFFFFFFu);
+    EXPECT_NE(pixel(channel, 690, 245), 0xFFFFFFu);
+    EXPECT_NE(pixel(timebase, 690, 150), 0xFFFFFFu);
+    EXPECT_EQ(pixel(timebase, 690, 245), 0xFFFFFFu);
+    // Its own button closes it; the screen is whole again.
+    EXPECT_NE(pixel(closed, 690, 245), 0xFFFFFFu);
+    EXPECT_EQ(count_differences(load_png(dir + "/before.png"), closed, Area{0, 0, 799, 479}), 0);
 }

@@ -213,3 +213,24 @@ TEST_F(ScopeScreenTest, ActiveCursorsMoveTogetherEachHeldToTheGraticule) {
     EXPECT_FLOAT_EQ(v->cursor_pos[CURSOR_X1], 0.0f);
     EXPECT_FLOAT_EQ(v->cursor_pos[CURSOR_X2], 100.0f);
 }
+
+// Pictures of the running screen for review (build/gallery/scope_preset_*.png):
+// the sweep, roll and recorder tests and the three split views, each run for
+// a while and left with the exit button.
+TEST_F(ScopeScreenTest, GalleryOfRunningPresets) {
+    const std::string out = std::string(ORBA_BINARY_DIR) + "/gallery";
+    std::filesystem::create_directories(out);
+    for (u32 preset : {0u, 5u, 8u, 18u, 58u, 59u, 60u, 61u}) {
+        const std::string shot = out + "/scope_preset_" + std::to_string(preset) + ".png";
+        start("wait 100\ntap 737 451\nwait 1500\nshot " + shot + "\ntap 737 23\n");
+        mode_load_preset(preset);
+        EXPECT_EQ(scope_run_screen(), SCOPE_RESULT_EXIT) << preset;
+        EXPECT_TRUE(orbatest::file_exists(shot)) << preset;
+        // Leaving switches both inputs off.
+        u8 a = 0, b = 0;
+        afe_get_ranges(&a, &b);
+        EXPECT_EQ(a, RANGE_OFF) << preset;
+        EXPECT_EQ(b, RANGE_OFF) << preset;
+        TearDown();
+    }
+}
