@@ -456,7 +456,7 @@ TEST_F(PopupScreen, ViewerShowsAFileLocksTheBarAndDeletes) {
     dlg_message_box_layout(&req, &lay);
     TearDown();
 
-    // A file saved from preset 0 with 200 pretrigger samples at 1000 ns.
+    // A file saved from preset 0: 1500 samples at 20 us, 200 before the trigger.
     const std::string owf = dir_ + "/KEORBA/OWFFILES";
     fs::create_directories(owf);
     bc_base_path = dir_;
@@ -466,14 +466,14 @@ TEST_F(PopupScreen, ViewerShowsAFileLocksTheBarAndDeletes) {
     sn.regs.samples = 1500;
     sn.regs.total_length = 3000;
     sn.regs.pretrigger = 200;
-    sn.regs.period = 1000;
+    sn.regs.period = 20000;
     sn.regs.channel_mask = 3;
     sn.range_codes[0] = m.channel[0].range;
     sn.range_codes[1] = m.channel[1].range;
     std::vector<u8> a(ACQ_BUFFER_SIZE), b(ACQ_BUFFER_SIZE);
     for (u32 i = 0; i < ACQ_BUFFER_SIZE; ++i) {
-        a[i] = static_cast<u8>(128 + 60 * ((i / 100) % 2));
-        b[i] = static_cast<u8>(90 + (i % 150) / 3);
+        a[i] = static_cast<u8>(128 + 40 * ((i / 60) % 2));
+        b[i] = static_cast<u8>(100 + (i % 100) / 2);
     }
     ASSERT_EQ(hal_owf_save("0:/KEORBA/OWFFILES/00000001.OWF", &m, &sn, a.data(), b.data()), 0);
 
