@@ -32,17 +32,17 @@ TEST_F(MenusPower, MinutesOutsideTheRangeAreShownAndKeptAtItsEnds) {
     PowerScreen p;
     pwrset_init(&p);
     pwrset_draw(&p);
-    EXPECT_EQ(cfg_settings.backlight_minutes, 30.0f);
-    EXPECT_EQ(cfg_settings.auto_off_minutes, 1.0f);
+    EXPECT_EQ(f32(cfg_settings.backlight_minutes), 30.0f);
+    EXPECT_EQ(f32(cfg_settings.auto_off_minutes), 1.0f);
 
     // At the top the up arrow does nothing; one step down frees it again.
     const Rect up = p.backlight.up.button;
     const Rect down = p.backlight.down.button;
     pwrset_on_touch(&p, static_cast<u16>(up.left + 5), static_cast<u16>(up.top + 5));
-    EXPECT_EQ(cfg_settings.backlight_minutes, 30.0f);
+    EXPECT_EQ(f32(cfg_settings.backlight_minutes), 30.0f);
     EXPECT_EQ(p.backlight.up.enabled, 0);
     pwrset_on_touch(&p, static_cast<u16>(down.left + 5), static_cast<u16>(down.top + 5));
-    EXPECT_EQ(cfg_settings.backlight_minutes, 29.0f);
+    EXPECT_EQ(f32(cfg_settings.backlight_minutes), 29.0f);
     EXPECT_EQ(p.backlight.up.enabled, 1);
 }
 
