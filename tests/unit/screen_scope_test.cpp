@@ -114,13 +114,13 @@ TEST_F(ScopeScreenTest, SideMenuRowsAndHits) {
     start("");
     ScopeScreen s;
     lay_out(&s);
-    EXPECT_EQ(s.bar.left, 649);
-    EXPECT_EQ(s.bar.right, 799);
+    EXPECT_EQ(int(s.bar.left), 649);
+    EXPECT_EQ(int(s.bar.right), 799);
     for (u8 i = 0; i < SCOPE_MENU_BUTTONS; ++i) {
-        EXPECT_EQ(s.buttons[i].area.left, 676) << int(i);
-        EXPECT_EQ(s.buttons[i].area.right, 799) << int(i);
-        EXPECT_EQ(s.buttons[i].area.top, 47 * i) << int(i);
-        EXPECT_EQ(s.buttons[i].area.bottom, i == 9 ? 479 : 47 * (i + 1)) << int(i);
+        EXPECT_EQ(int(s.buttons[i].area.left), 676) << int(i);
+        EXPECT_EQ(int(s.buttons[i].area.right), 799) << int(i);
+        EXPECT_EQ(int(s.buttons[i].area.top), 47 * i) << int(i);
+        EXPECT_EQ(int(s.buttons[i].area.bottom), i == 9 ? 479 : 47 * (i + 1)) << int(i);
     }
     // A shared row belongs to the upper button; the handle strip to none.
     struct Hit {
@@ -136,14 +136,14 @@ TEST_F(ScopeScreenTest, SideMenuRowsAndHits) {
     // Closed to its handle strip; the buttons keep their places.
     s.bar_open = 0;
     scope_layout(&s);
-    EXPECT_EQ(s.bar.left, 772);
-    EXPECT_EQ(s.view.outer.right, 772);
-    EXPECT_EQ(s.buttons[0].area.left, 676);
+    EXPECT_EQ(int(s.bar.left), 772);
+    EXPECT_EQ(int(s.view.outer.right), 772);
+    EXPECT_EQ(int(s.buttons[0].area.left), 676);
 
     // The stored-waveform viewer's screen below its title bar.
     lay_out(&s, Rect{0, 30, 799, 479});
-    EXPECT_EQ(s.buttons[1].area.top, 30 + 44);
-    EXPECT_EQ(s.buttons[9].area.bottom, 479);
+    EXPECT_EQ(int(s.buttons[1].area.top), 30 + 44);
+    EXPECT_EQ(int(s.buttons[9].area.bottom), 479);
 }
 
 TEST_F(ScopeScreenTest, ButtonsFollowTheSetup) {
@@ -188,8 +188,8 @@ TEST_F(ScopeScreenTest, UnipolarChannelsGetRoomOnTheirZeroSide) {
         mode_current.channel[1].unipolar = c.b_uni;
         mode_current.channel[1].inverted = c.b_inv;
         lay_out(&s);
-        EXPECT_EQ(s.view.top_margin, c.top);
-        EXPECT_EQ(s.view.bottom_margin, c.bottom);
+        EXPECT_EQ(int(s.view.top_margin), c.top);
+        EXPECT_EQ(int(s.view.bottom_margin), c.bottom);
     }
 }
 
@@ -233,4 +233,118 @@ TEST_F(ScopeScreenTest, GalleryOfRunningPresets) {
         EXPECT_EQ(b, RANGE_OFF) << preset;
         TearDown();
     }
+}
+
+namespace {
+
+GestureState tap_at(u16 x, u16 y) {
+    GestureState g{};
+    g.mode = GESTURE_MODE_TAP_DRAG;
+    g.tap.tap_flag = 1;
+    g.tap.last.kind = 1;
+    g.tap.last.x = x;
+    g.tap.last.y = y;
+    return g;
+}
+
+GestureState drag_at(u16 x, u16 y, u8 direction, s16 dx, s16 dy) {
+    GestureState g{};
+    g.mode = GESTURE_MODE_TAP_DRAG;
+    g.drag_flag = 1;
+    g.drag_event.kind = 1;
+    g.drag_event.x = x;
+    g.drag_event.y = y;
+    g.direction = direction;
+    g.abs_dx = dx;
+    g.abs_dy = dy;
+    return g;
+}
+
+}  // namespace
+
+TEST_F(ScopeScreenTest, LevelAndTimeTapsTakeEffectOnlyInTheirZones) {
+    start("");
+    ScopeScreen s;
+    lay_out(&s);
+    const Rect gr = s.view.graticule;
+    const u16 mid = static_cast<u16>((gr.top + gr.bottom) / 2);
+    const u16 high = static_cast<u16>(gr.top + 20);
+    // Source A: the margin left of the graticule, 20 pixels away and more.
+    struct LevelCase {
+        s32 x;
+        bool changes;
+    } level_cases[] = {{gr.left - 20, true}, {gr.left - 19, false}, {gr.left - 60, true}};
+    for (const LevelCase& c : level_cases) {
+        mode_set_trigger_level(0.0f);
+        GestureState g = tap_at(static_cast<u16>(c.x), high);
+        scope_on_level_gesture(&s, &g);
+        EXPECT_EQ(mode_get_trigger_level() != 0.0f, c.changes) << c.x;
+    }
+    // With the cursors shown the leftmost 46 pixels belong to their slider.
+    s.view.cursors_shown = 1;
+    scope_layout(&s);
+    mode_set_trigger_level(0.0f);
+    GestureState g = tap_at(static_cast<u16>(s.view.outer.left + 45), mid);
+    scope_on_level_gesture(&s, &g);
+    EXPECT_EQ(mode_get_trigger_level(), 0.0f);
+    s.view.cursors_shown = 0;
+    scope_layout(&s);
+
+    // Below the graticule: its right end puts the trigger at the right edge,
+    // 10 pixels left of it at the left edge.
+    const f32 window = mode_current.sweep_window;
+    struct TimeCase {
+        s32 x, y;
+        f32 pretrigger;
+    } time_cases[] = {{gr.right, gr.bottom + 5, window},
+                      {gr.right + 10, gr.bottom, window},
+                      {gr.left - 10, gr.bottom + 30, 0.0f},
+                      {gr.left + 100, gr.bottom + 5, window / (gr.right - gr.left) * 100}};
+    for (const TimeCase& c : time_cases) {
+        mode_set_pretrigger(0.123f * window);
+        GestureState t = tap_at(static_cast<u16>(c.x), static_cast<u16>(c.y));
+        scope_on_time_tap(&s, &t);
+        EXPECT_NEAR(mode_current.pretrigger, c.pretrigger, window * 1e-5f) << c.x;
+        EXPECT_FLOAT_EQ(s.trace.left_edge_time, -mode_current.pretrigger) << c.x;
+    }
+    // Above the bottom edge, or too far right: nothing.
+    for (const TimeCase& c : {TimeCase{gr.left + 50, gr.bottom - 1, 0}, TimeCase{gr.right + 11, gr.bottom + 5, 0}}) {
+        mode_set_pretrigger(0.123f * window);
+        GestureState t = tap_at(static_cast<u16>(c.x), static_cast<u16>(c.y));
+        scope_on_time_tap(&s, &t);
+        EXPECT_FLOAT_EQ(mode_current.pretrigger, 0.123f * window) << c.x;
+    }
+}
+
+TEST_F(ScopeScreenTest, OffsetDragsStayInTheChannelsRange) {
+    start("");
+    ScopeScreen s;
+    struct Case {
+        u8 unipolar, inverted;
+        s32 from;
+        u8 direction;
+        s32 to;
+    } cases[] = {
+        {0, 0, 5, GESTURE_DIR_UP, 5},   {0, 0, 5, GESTURE_DIR_DOWN, 4}, {0, 0, -5, GESTURE_DIR_DOWN, -5},
+        {1, 0, 10, GESTURE_DIR_UP, 10}, {1, 0, 0, GESTURE_DIR_DOWN, 0}, {1, 1, 0, GESTURE_DIR_UP, 0},
+        {1, 1, -10, GESTURE_DIR_DOWN, -10}, {1, 1, -3, GESTURE_DIR_UP, -2}, {0, 1, 2, GESTURE_DIR_LEFT, 2},
+    };
+    for (const Case& c : cases) {
+        mode_load_preset(0);
+        ChannelSetup& a = mode_current.channel[0];
+        a.unipolar = c.unipolar;
+        a.inverted = c.inverted;
+        a.offset = c.from;
+        lay_out(&s);
+        GestureState g = drag_at(static_cast<u16>(s.view.graticule.left), 200, c.direction, 0, 120);
+        scope_on_offset_drag(&s, &g);
+        EXPECT_EQ(int(a.offset), c.to) << int(c.unipolar) << int(c.inverted) << " " << c.from;
+    }
+    // Channel B's band, and the two passes of one probe sharing A's offset.
+    mode_load_preset(60);
+    lay_out(&s);
+    GestureState g = drag_at(static_cast<u16>(s.view.graticule.left + 10), 200, GESTURE_DIR_UP, 0, 120);
+    scope_on_offset_drag(&s, &g);
+    EXPECT_EQ(int(mode_current.channel[0].offset), 1);
+    EXPECT_EQ(int(mode_current.channel[1].offset), 1);
 }

@@ -1,0 +1,285 @@
+// The graticule's overlays: the dotted grid, the trigger-level marker with
+// its row mapping and the trigger-time marker.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "scope/scope_view_internal.h"
+#include "tests/unit/view_fixture.h"
+
+using viewtest::ViewOptions;
+using viewtest::ViewTest;
+
+namespace {
+
+constexpr u32 WHITE = 0xFFFFFF;
+constexpr u32 BLACK = 0x000000;
+
+}  // namespace
+
+class GridTest : public ViewTest {
+protected:
+    void sweep(f32 window, f32 pretrigger) {
+        mode_current.sweep_window = window;
+        mode_current.pretrigger = pretrigger;
+        lay_out();
+        form_->canvas().clear(host(0xF7F7F7));
+        sview_draw_graticule(v.get());
+    }
+    // Rows of the horizontal grid lines (channel A's divisions).
+    bool on_grid_row(int y) const {
+        for (int k = 0; k <= 10; ++k)
+            if (y == v->trace_top + int(k * 36.9f)) return true;
+        return false;
+    }
+    // A dotted grid column: 5 solid pixels at each end, 2 of every 10 between.
+    void expect_dotted_column(int x) {
+        const int top = v->graticule.top, len = v->graticule.bottom - top;
+        for (int k = 0; k < len; ++k) {
+            if (on_grid_row(top + k)) continue;
+            const bool ink = k < 5 || k >= len - 5 || (k - 5) % 10 < 2;
+            EXPECT_EQ(host_pixel(x, top + k), host(ink ? BLACK : WHITE)) << "x " << x << " row " << top + k;
+        }
+    }
+    // Pixels other than the background in a column, apart from the rows of
+    // the horizontal grid lines.
+    int ink_in_column(int x, int y0, int y1) const {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y) n += !on_grid_row(y) && host_pixel(x, y) != host(WHITE);
+        return n;
+    }
+};
+
+TEST_F(GridTest, DottedLinesAtTheDivisionsAndAGapAtTheTriggerInstant) {
+    // 10 ms window, 1 ms pretrigger: axis -1 .. 9 ms, 49.3 columns a division.
+    sweep(0.01f, 0.001f);
+    sview_draw_grid(v.get());
+    const int gl = v->graticule.left, top = v->graticule.top, bottom = v->graticule.bottom;
+    expect_dotted_column(gl + 98);   // t = 1 ms
+    expect_dotted_column(gl + 443);  // t = 8 ms
+    // t = 0 is left to the dashed time marker; the minor ticks stay.
+    EXPECT_EQ(ink_in_column(gl + 49, top + 1, bottom - 4), 0);
+    EXPECT_TRUE(is(gl + 49, bottom - 1, BLACK));
+    // The edges carry no grid line of their own.
+    EXPECT_EQ(ink_in_column(gl + 1, top + 1, bottom - 3), 0);
+
+    // Trigger off: the line at t = 0 is drawn.
+    mode_current.trigger_mode = TRIG_MODE_OFF;
+    sweep(0.01f, 0.001f);
+    sview_draw_grid(v.get());
+    expect_dotted_column(gl + 49);
+}
+
+TEST_F(GridTest, CentreLineDependsOnSinglePrecisionSteps) {
+    // Axis -5 .. 5 ms in steps of 1: the running value lands on 0.
+    sweep(0.01f, 0.005f);
+    sview_draw_grid(v.get());
+    const int centre = v->graticule.left + (v->graticule.right - v->graticule.left) / 2;
+    EXPECT_EQ(ink_in_column(centre, v->graticule.top + 1, v->graticule.bottom - 4), 0);
+
+    // Axis -0.5 .. 0.5 ms in steps of 0.1 passes zero as a tiny negative
+    // number, so the centre line is drawn.
+    sweep(0.001f, 0.0005f);
+    sview_draw_grid(v.get());
+    expect_dotted_column(centre);
+    f32 t = sview_detail::first_division(-0.5f, 0.1f);
+    EXPECT_FLOAT_EQ(t, -0.4f);
+    for (int k = 0; k < 4; ++k) t = t + 0.1f;
+    EXPECT_NE(t, 0.0f);
+    EXPECT_LT(std::fabs(t), 1e-7f);
+}
+
+TEST_F(GridTest, CursorColumnsAndRowsAreLeftOut) {
+    mode_current.sweep_window = 0.01f;
+    mode_current.pretrigger = 0.001f;
+    lay_out({1, 0});
+    // Put X1 on the division at t = 1 ms and Y1 on a value division.
+    const int gl = v->graticule.left;
+    const int x = gl + int((1.0 + 1.0) * (v->graticule.right - gl) / 10.0);
+    int y = v->trace_top + int(2 * ((v->trace_bottom - v->trace_top) / 10.0f));
+    f32 px = 0, py = 0;
+    for (f32 p = 0; p < 100; p += 0.01f) {
+        if (px == 0 && sview_cursor_x(v.get(), p) == x) px = p;
+        if (py == 0 && sview_cursor_y(v.get(), p) == y) py = p;
+    }
+    ASSERT_GT(px, 0);
+    ASSERT_GT(py, 0);
+    v->cursor_pos[CURSOR_X1] = px;
+    v->cursor_pos[CURSOR_Y1] = py;
+    form_->canvas().clear(host(0xF7F7F7));
+    sview_draw_graticule(v.get());
+    sview_draw_grid(v.get());
+    EXPECT_EQ(ink_in_column(x, v->graticule.top + 6, v->graticule.bottom - 6) , 0);
+    int ink = 0;
+    for (int c = gl + 6; c < v->graticule.right - 6; ++c) ink += host_pixel(c, y) != host(WHITE);
+    EXPECT_EQ(ink, 0);
+}
+
+TEST_F(GridTest, EraseLeavesTheGraticuleClean) {
+    sweep(0.01f, 0.001f);
+    sview_draw_grid(v.get());
+    sview_erase_grid(v.get());
+    const Rect& g = v->graticule;
+    for (int y = g.top + 1; y < g.bottom; ++y)
+        for (int x = g.left + 1; x < g.right; ++x) ASSERT_TRUE(is(x, y, WHITE)) << x << "," << y;
+
+    mode_load_preset(58);  // four windows keep their separators
+    lay_out();
+    form_->canvas().clear(host(0xF7F7F7));
+    sview_draw_graticule(v.get());
+    sview_draw_grid(v.get());
+    EXPECT_TRUE(is(v->window[2].left, g.top + 100, SCOPE_VIEW_DEFAULT_STYLE.window_colour[2]));
+    sview_erase_grid(v.get());
+    for (int y = g.top + 1; y < g.bottom - 3; ++y)
+        for (int x = g.left + 1; x < g.right; ++x) {
+            bool separator = false;
+            for (int k = 1; k < 4; ++k) separator |= x == v->window[k].left;
+            if (!separator) {
+                ASSERT_TRUE(is(x, y, WHITE)) << x << "," << y;
+            }
+        }
+}
+
+TEST_F(GridTest, LevelMappingRefusesWithoutTrigger) {
+    LevelMapping m{};
+    lay_out();
+    m.row = 200;
+    EXPECT_EQ(sview_level_to_y(v.get(), &m), 0);
+    EXPECT_EQ(sview_level_from_y(v.get(), &m), 0);
+
+    mode_current.trigger_mode = TRIG_MODE_OFF;
+    lay_out();
+    EXPECT_EQ(sview_level_to_y(v.get(), &m), SVIEW_NO_TRIGGER);
+    EXPECT_EQ(sview_level_from_y(v.get(), &m), SVIEW_NO_TRIGGER);
+    EXPECT_EQ(v->level_shown, 0);
+
+    mode_load_preset(20);  // roll
+    lay_out();
+    EXPECT_EQ(sview_level_to_y(v.get(), &m), SVIEW_NO_TRIGGER);
+    EXPECT_EQ(sview_level_from_y(v.get(), &m), SVIEW_NO_TRIGGER);
+    EXPECT_EQ(v->level_shown, 0);
+}
+
+TEST_F(GridTest, LevelRowRoundsHalfUp) {
+    // +-20 V over 369 rows: 9.225 rows a volt.
+    struct Case { f32 level; int row; } cases[] = {
+        {0.25f, 415 - 187},  // 186.81 rows above the bottom: rounded, not cut
+        {0.2f, 415 - 186},   // 186.35
+        {-20.0f, 415},       // the bottom value is the trace bottom
+        {20.0f, 46},
+    };
+    for (const Case& c : cases) {
+        mode_current.trigger_level = c.level;
+        lay_out();
+        LevelMapping m{};
+        ASSERT_EQ(sview_level_to_y(v.get(), &m), 0) << c.level;
+        EXPECT_EQ(int(m.row), c.row) << c.level;
+        EXPECT_EQ(v->level_in_range, 1);
+        EXPECT_EQ(v->level_row, c.row);
+        EXPECT_EQ(int(v->level_arrow[0].x), v->graticule.left + 12);
+        EXPECT_EQ(int(v->level_arrow[0].y), c.row);
+    }
+}
+
+TEST_F(GridTest, LevelOffScreenGivesACornerArrow) {
+    mode_current.trigger_level = 25.0f;
+    lay_out();
+    LevelMapping m{};
+    EXPECT_EQ(sview_level_to_y(v.get(), &m), SVIEW_LEVEL_OFF_SCREEN);
+    EXPECT_EQ(m.side, 2);
+    EXPECT_EQ(v->level_in_range, 0);
+    EXPECT_EQ(int(v->level_arrow[0].x), v->graticule.left);
+    EXPECT_EQ(int(v->level_arrow[0].y), v->graticule.top);
+    EXPECT_EQ(int(v->level_arrow[1].y), v->graticule.top + 10);
+
+    // Inverted, the same level lies beyond the bottom end.
+    mode_current.channel[0].inverted = 1;
+    lay_out();
+    EXPECT_EQ(sview_level_to_y(v.get(), &m), SVIEW_LEVEL_OFF_SCREEN);
+    EXPECT_EQ(m.side, 1);
+    EXPECT_EQ(int(v->level_arrow[0].y), v->graticule.bottom);
+
+    // Source B with two channels puts the marker on B's edge and scale;
+    // with one channel the source is ignored.
+    mode_current.channel[0].inverted = 0;
+    mode_current.source = 2;
+    mode_current.channel[1].range = 0;  // +-200 mV
+    mode_current.trigger_level = 0.1f;
+    lay_out();
+    EXPECT_EQ(sview_level_to_y(v.get(), &m), 0);
+    EXPECT_EQ(m.channel, 1);
+    EXPECT_EQ(int(v->level_arrow[0].x), v->graticule.right - 12);
+    EXPECT_EQ(v->level_colour, SCOPE_VIEW_DEFAULT_STYLE.channel_b_colour);
+    mode_current.channel_count = 1;
+    lay_out();
+    EXPECT_EQ(sview_level_to_y(v.get(), &m), 0);
+    EXPECT_EQ(m.channel, 0);
+}
+
+TEST_F(GridTest, RowToLevelAndBackKeepsTheRow) {
+    struct Case { u8 inverted; s32 offset; } cases[] = {{0, 0}, {0, 3}, {1, 0}, {1, -2}};
+    for (const Case& c : cases) {
+        mode_current.channel[0].inverted = c.inverted;
+        mode_current.channel[0].offset = c.offset;
+        lay_out();
+        int checked = 0;
+        for (int row = v->trace_top; row <= v->trace_bottom; ++row) {
+            LevelMapping m{};
+            m.row = u16(row);
+            ASSERT_EQ(sview_level_from_y(v.get(), &m), 0);
+            mode_current.trigger_level = m.level;
+            LevelMapping back{};
+            const u16 r = sview_level_to_y(v.get(), &back);
+            ASSERT_EQ(r, 0) << row;
+            EXPECT_NEAR(back.row, row, 1) << "inverted " << int(c.inverted) << " offset " << c.offset;
+            ++checked;
+        }
+        EXPECT_EQ(checked, v->trace_bottom - v->trace_top + 1);
+    }
+}
+
+TEST_F(GridTest, LevelMarkerDrawsAndErases) {
+    mode_current.trigger_level = 4.0f;
+    sweep(0.01f, 0.001f);
+    sview_layout_level_marker(v.get());
+    sview_draw_trigger_level_marker(v.get());
+    const int row = v->level_row, gl = v->graticule.left;
+    const u32 blue = SCOPE_VIEW_DEFAULT_STYLE.channel_a_colour;
+    // Dashes: 7 solid, then 7 on 3 off.
+    for (int k = 0; k < 7; ++k) EXPECT_TRUE(is(gl + k, row, blue));
+    for (int k = 20; k < 40; ++k) EXPECT_EQ(is(gl + k, row, blue), (k - 7) % 10 < 7) << k;
+    EXPECT_TRUE(is(gl + 4, row + 3, blue));  // inside the arrow
+    sview_erase_trigger_level_marker(v.get());
+    for (int y = row - 8; y <= row + 8; ++y)
+        for (int x = gl + 1; x < v->graticule.right; ++x) ASSERT_FALSE(is(x, y, blue)) << x << "," << y;
+}
+
+TEST_F(GridTest, TimeMarkerAtTheEdgeIsOnlyATriangle) {
+    sweep(0.01f, 0.0f);
+    sview_draw_trigger_time_marker(v.get());
+    const int gl = v->graticule.left, gb = v->graticule.bottom;
+    EXPECT_TRUE(is(gl + 1, gb - 11, BLACK));
+    EXPECT_TRUE(is(gl + 6, gb - 1, BLACK));
+    EXPECT_TRUE(is(gl + 6, gb - 6, WHITE));  // right-angled, apex above the edge
+    EXPECT_EQ(ink_in_column(gl + 1, v->graticule.top + 1, gb - 13), 0);
+
+    // Inside the axis: a dashed column and a centred triangle. The erase
+    // takes the triangle off above the bottom edge; only the marker's own
+    // column is cleared through the edge, which the callers' tick redraw
+    // restores.
+    sweep(0.01f, 0.005f);
+    sview_draw_trigger_time_marker(v.get());
+    const int x = gl + int(5 * (v->graticule.right - gl) / 10.0f);
+    const int top = v->graticule.top;
+    for (int k = 0; k < 7; ++k) EXPECT_TRUE(is(x, top + k, BLACK));
+    for (int k = 7; k < 100; ++k) EXPECT_EQ(is(x, top + k, BLACK), (k - 7) % 10 < 7) << k;
+    EXPECT_TRUE(is(x - 6, gb - 1, BLACK));
+    EXPECT_TRUE(is(x + 6, gb - 1, BLACK));
+    sview_erase_trigger_time_marker(v.get());
+    EXPECT_EQ(ink_in_column(x, top + 1, gb - 1), 0);
+    EXPECT_EQ(ink_in_column(x - 6, top + 1, gb - 1), 0);
+    for (int c = gl; c <= v->graticule.right; ++c) {
+        if (c == x) continue;
+        EXPECT_TRUE(is(c, gb, BLACK)) << c;
+    }
+}
