@@ -4,11 +4,14 @@
 
 #include "apps/power_settings.h"
 #include "board/bc_settings.h"
+#include "board/bc_storage.h"
+#include "board/vcl_main.h"
 #include "editions/edition.h"
 #include "gui/decoder.h"
 #include "gui/gfx.h"
 #include "gui/strtab.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -16,12 +19,21 @@ class MenusPower : public orbatest::HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
+        // Every change is saved at once: onto a card of the test's own.
+        saved_base_ = bc_base_path;
+        bc_base_path = orbatest::scratch_dir();
+        bc_card_create_folders("0:");
         g_edition = &EDITION_BASIC;
         gfx_set_text_settings(&TEXT_SETTINGS);
         strtab_init(ui_text_table());
         strtab_select_language(1033);
         cfg_defaults();
     }
+    void TearDown() override {
+        bc_base_path = saved_base_;
+        HeadlessTest::TearDown();
+    }
+    std::string saved_base_;
 };
 
 }  // namespace
