@@ -77,7 +77,9 @@ TEST(HeadlessRunner, BadOptionsAreUsageErrors) {
 
 TEST(HeadlessRunner, SameScriptGivesTheSamePixels) {
     const std::string dir = scratch_dir();
-    const std::string script = "wait 500\ntap 100 100\nshot s.png\nclose\n";
+    // The tap opens the test library; its back button returns to the main
+    // menu, where the close request is taken.
+    const std::string script = "wait 500\ntap 100 100\nwait 300\nshot s.png\ntap 770 28\nwait 300\nclose\n";
     ASSERT_EQ(run_headless(program_path('B'), dir, script).status, 0);
     const std::string first = read_file(dir + "/s.png");
     ASSERT_EQ(run_headless(program_path('B'), dir, script).status, 0);

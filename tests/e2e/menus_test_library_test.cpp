@@ -1,0 +1,169 @@
+// The test library as a workshop user walks it: main menu, group screen,
+// lists, a test, a guide picture, and back out again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/run_program.h"
+
+using namespace orbatest;
+
+namespace {
+
+constexpr unsigned BLACK = 0x000000;
+constexpr unsigned BACKGROUND = 0xEFF0F1;
+
+const std::string BOOT = "wait 600\n";
+const std::string POWER = "tap 139 28\n";
+const std::string OPEN_LIBRARY = "tap 160 170\nwait 300\n";
+const std::string BACK = "tap 770 28\nwait 300\n";
+const std::string SCOPE_EXIT = "tap 737 23\nwait 300\n";
+const std::string SCOPE_HOME = "tap 737 70\nwait 300\n";
+// The picture viewer takes taps for its buttons once the page is drawn.
+const std::string SCOPE_HELP = "tap 737 118\nwait 800\n";
+const std::string VIEWER_CLOSE = "tap 775 25\nwait 300\n";
+
+constexpr unsigned BAR = 0xFF8000;
+
+struct Area {
+    int left, top, right, bottom;
+};
+// The scope's title above the graph.
+constexpr Area SCOPE_TITLE{150, 5, 500, 38};
+
+int count_differences(const plat::RgbImage& a, const plat::RgbImage& b, const Area& r) {
+    int n = 0;
+    for (int y = r.top; y <= r.bottom; ++y)
+        for (int x = r.left; x <= r.right; ++x)
+            if (pixel(a, x, y) != pixel(b, x, y)) ++n;
+    return n;
+}
+
+// The group buttons, in grid order.
+std::string group(int code) {
+    const int x[] = {157, 398, 639};
+    const int y[] = {170, 362};
+    return "tap " + std::to_string(x[(code - 1) % 3]) + " " + std::to_string(y[(code - 1) / 3]) + "\nwait 300\n";
+}
+
+// A list row (0 to 6), tapped left of the scroll arrows.
+std::string row(int r) { return "tap 300 " + std::to_string(87 + 59 * r) + "\nwait 300\n"; }
+
+std::string shot(const std::string& name) { return "shot " + name + ".png\n"; }
+
+// The settings file a first start writes, with another language.
+std::string settings_with_language(unsigned lcid) {
+    std::string s("\x01\x00\x00\x00\x1B\x00\x00\x00\x09\x04\x64\x00\x00\x00\x00\xA0\x40\x01\x00\x00"
+                  "\x70\x41\x01\x00\x00\x01\x00",
+                  27);
+    s[8] = static_cast<char>(lcid & 0xFF);
+    s[9] = static_cast<char>(lcid >> 8);
+    return s;
+}
+
+bool same(const std::string& dir, const std::string& a, const std::string& b) {
+    return read_file(dir + "/" + a + ".png") == read_file(dir + "/" + b + ".png");
+}
+
+}  // namespace
+
+TEST(MenusTestLibrary, GroupListTestAndGuidePictureThenBackToTheMainMenu) {
+    const std::string dir = scratch_dir();
+    // The guide pictures ship on the card.
+    std::filesystem::create_directories(dir + "/KEORBA/HELP");
+    std::filesystem::copy(std::string(ORBA_BINARY_DIR) + "/KEORBA/HELP", dir + "/KEORBA/HELP",
+                          std::filesystem::copy_options::recursive);
+    const auto r = run_headless(
+        program_path('B'), dir,
+        BOOT + shot("main") + OPEN_LIBRARY + shot("groups") + group(1) + shot("sensors") + row(0) + shot("abs") +
+            row(0) + shot("test1") +                                  // inductive ABS sensor
+            SCOPE_HELP + shot("test1_guide") + VIEWER_CLOSE + shot("test1_again") +
+            SCOPE_EXIT + shot("abs_after_test1") +
+            row(1) + shot("test2") + SCOPE_EXIT +                     // active ABS sensor
+            row(2) + "wait 500\n" + shot("guide") + VIEWER_CLOSE + shot("abs_after_guide") +
+            BACK + shot("sensors_again") + BACK + shot("groups_again") + BACK + shot("main_again") + POWER);
+    ASSERT_EQ(r.status, 0) << r.err;
+    expect_matches_reference(dir + "/groups.png", "menus_groups_B_en");
+    expect_matches_reference(dir + "/sensors.png", "menus_sensors_B_en");
+    expect_matches_reference(dir + "/abs.png", "menus_abs_B_en");
+
+    // Each test opens the scope with its own setup: the title strip names it.
+    const auto test1 = load_png(dir + "/test1.png");
+    const auto test2 = load_png(dir + "/test2.png");
+    EXPECT_NE(pixel(test1, 700, 5), BAR) << "the scope did not open";
+    EXPECT_GT(count_differences(test1, test2, SCOPE_TITLE), 50);
+    // The scope's help shows the test's guide, and closing it returns to the scope.
+    EXPECT_GT(count_differences(test1, load_png(dir + "/test1_guide.png"), Area{0, 0, 640, 479}), 10000);
+    EXPECT_EQ(count_differences(test1, load_png(dir + "/test1_again.png"), SCOPE_TITLE), 0);
+    // Leaving the test shows the list it was started from.
+    EXPECT_TRUE(same(dir, "abs_after_test1", "abs"));
+
+    const auto guide = load_png(dir + "/guide.png");
+    EXPECT_NE(pixel(guide, 400, 300), BACKGROUND) << "the guide picture did not open";
+    EXPECT_TRUE(same(dir, "abs_after_guide", "abs"));
+    EXPECT_TRUE(same(dir, "sensors_again", "sensors"));
+    EXPECT_TRUE(same(dir, "groups_again", "groups"));
+    EXPECT_TRUE(same(dir, "main_again", "main"));
+}
+
+TEST(MenusTestLibrary, HomeFromATestFourLevelsDeepReturnsToTheMainMenu) {
+    const std::string dir = scratch_dir();
+    const auto r = run_headless(program_path('B'), dir,
+                                BOOT + shot("main") + OPEN_LIBRARY + group(3) + row(0) + row(0) + shot("crie") +
+                                    row(0) + SCOPE_EXIT + shot("crie_after_exit") +
+                                    row(1) + SCOPE_HOME + shot("home") + POWER);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(same(dir, "crie_after_exit", "crie"));
+    EXPECT_TRUE(same(dir, "home", "main"));
+}
+
+TEST(MenusTestLibrary, SensorsKeepsItsScrollUntilASubListIsShown) {
+    const std::string dir = scratch_dir();
+    const std::string down = "tap 755 441\nwait 300\n";
+    const auto r = run_headless(program_path('B'), dir,
+                                BOOT + OPEN_LIBRARY + group(1) + shot("top") + down + shot("scrolled") +
+                                    row(6) + shot("disabled_tapped") +  // engine speed, greyed
+                                    BACK + group(1) + shot("reopened") +
+                                    row(0) + BACK + shot("after_sublist") + BACK + BACK + POWER);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(same(dir, "scrolled", "top"));
+    EXPECT_TRUE(same(dir, "disabled_tapped", "scrolled")) << "the greyed entry reacted";
+    EXPECT_TRUE(same(dir, "reopened", "scrolled"));
+    EXPECT_TRUE(same(dir, "after_sublist", "top"));
+}
+
+TEST(MenusTestLibrary, SharedListsReturnToTheListThatOpenedThem) {
+    const std::string dir = scratch_dir();
+    const auto r = run_headless(program_path('B'), dir,
+                                BOOT + OPEN_LIBRARY +
+                                    group(4) + shot("injector") + row(0) + shot("crie_from_injector") + BACK +
+                                    shot("injector_again") + BACK +
+                                    group(3) + row(0) + shot("cri") + row(0) + shot("crie_from_cri") + BACK +
+                                    shot("cri_again") + BACK + BACK +
+                                    group(2) + row(1) + shot("secondary") + BACK + BACK + BACK + POWER);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(same(dir, "crie_from_injector", "crie_from_cri"));
+    EXPECT_TRUE(same(dir, "injector_again", "injector"));
+    EXPECT_TRUE(same(dir, "cri_again", "cri"));
+    // SECONDARY offers four entries (ids 1, 2, 3 and 5); the list's own
+    // background shows below them.
+    const auto secondary = load_png(dir + "/secondary.png");
+    EXPECT_EQ(pixel(secondary, 400, 87 + 59 * 3 + 20), BLACK);
+    EXPECT_EQ(pixel(secondary, 400, 87 + 59 * 4 + 20), BACKGROUND);
+}
+
+TEST(MenusTestLibrary, GroupScreenAndAListInTheJapanAndVietnamEditions) {
+    const std::string base = scratch_dir();
+    for (char edition : {'J', 'V'}) {
+        const std::string dir = base + "/" + edition;
+        const std::string lang = edition == 'J' ? "ja" : "vi";
+        write_file(dir + "/KEORBA/KEORBA.SET", settings_with_language(edition == 'J' ? 1041 : 1066));
+        const auto r = run_headless(program_path(edition), dir,
+                                    BOOT + OPEN_LIBRARY + shot("groups") + group(3) + shot("diesel") + BACK +
+                                        BACK + POWER);
+        ASSERT_EQ(r.status, 0) << edition << r.err;
+        expect_matches_reference(dir + "/groups.png", std::string("menus_groups_") + edition + "_" + lang);
+        expect_matches_reference(dir + "/diesel.png", std::string("menus_diesel_") + edition + "_" + lang);
+    }
+}
