@@ -17,7 +17,7 @@ void app_labscope();
 u8 app_picture_info();
 u8 picscr_run();
 
-// Screens that later parts of the firmware provide.
+// The applications' screens.
 u8 submenu_run();
 u8 scope_run_screen();
 u8 vmeter_run();
