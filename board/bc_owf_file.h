@@ -7,6 +7,7 @@
 
 #include "acquisition/acq.h"
 #include "acquisition/mode.h"
+#include "board/file_block.h"
 #include "board/types.h"
 
 constexpr u32 OWF_HEADER_SIZE = 432;
@@ -33,12 +34,6 @@ constexpr std::size_t OWF_NAME_SIZE = 16;
 constexpr u16 OWF_ERR_WRITE = 1285;
 
 #pragma pack(push, 1)
-struct FileBlockEntry {
-    u32 type;    // OWF_BLOCK_*, 0 for an unused entry
-    u32 offset;  // from the start of the file
-    u32 size;    // bytes
-};
-
 struct OwfHeader {
     char signature[32];  // no terminator
     u32 version;

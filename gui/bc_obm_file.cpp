@@ -40,8 +40,8 @@ void triangle_outline(const Point (&p)[3], u32 rgb) {
 }
 
 // ------------------------------------------------------------ file
-const ObmBlockEntry* find_block(const ObmHeader& h, u32 type) {
-    for (const ObmBlockEntry& e : h.blocks)
+const FileBlockEntry* find_block(const ObmHeader& h, u32 type) {
+    for (const FileBlockEntry& e : h.blocks)
         if (e.type == type && e.offset != 0) return &e;
     return nullptr;
 }
@@ -254,7 +254,7 @@ u16 bc_obm_draw_rows(ObmViewer* v) {
     static u32 colours[OBM_MAX_WIDTH];
     for (;;) {
         fill(&v->ctx, {v->pic_left, v->pic_top, v->column.left, v->screen.bottom}, COLOUR_WHITE);
-        const ObmBlockEntry* px = find_block(v->header, OBM_BLOCK_PIXELS);
+        const FileBlockEntry* px = find_block(v->header, OBM_BLOCK_PIXELS);
         if (!px) return ERR_BLOCK_MISSING;
         const u32 row_bytes = static_cast<u32>(v->width) * v->bytes_per_pixel;
         bool scrolled = false;
@@ -298,7 +298,7 @@ u16 bc_obm_link_hit(ObmViewer* v, GestureState* g) {
     if (!g || !g->tap.tap_flag) return 0;
     const u16 tx = g->tap.last.x, ty = g->tap.last.y;
     v->hit.kind = 0;
-    const ObmBlockEntry* lb = find_block(v->header, OBM_BLOCK_LINKS);
+    const FileBlockEntry* lb = find_block(v->header, OBM_BLOCK_LINKS);
     if (v->header.link_count == 0 || !lb || !seek_to(lb->offset)) return 0;
     for (u32 n = 0; n < v->header.link_count; ++n) {
         ObmLink l;

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "board/touch_gesture.h"
+#include "board/file_block.h"
 #include "board/types.h"
 #include "gui/gfx.h"
 
@@ -17,13 +18,6 @@ constexpr u16 OBM_MAX_WIDTH = 800;
 constexpr u32 OBM_HEADER_SUMMED = 418;
 
 #pragma pack(push, 1)
-// One entry of the header's block directory; unused entries are zero.
-struct ObmBlockEntry {
-    u32 type;    // OBM_BLOCK_PIXELS or OBM_BLOCK_LINKS
-    u32 offset;  // from the start of the file
-    u32 size;    // written, not read
-};
-static_assert(sizeof(ObmBlockEntry) == 12);
 
 struct ObmHeader {
     u8 tag[22];            // free; counted in the checksum
@@ -31,7 +25,7 @@ struct ObmHeader {
     u16 height;            // pixel rows
     u16 width;             // pixels, at most 800
     u8 reserved[4];        // free; counted in the checksum
-    ObmBlockEntry blocks[32];
+    FileBlockEntry blocks[32];  // type 1 pixel rows, 2 link table
     u16 link_count;
     u32 checksum;          // unsigned byte sum of bytes 0..417
 };

@@ -64,7 +64,7 @@ protected:
         ASSERT_EQ(bc_obm_load_page(&v, path.c_str()), 0) << page;
         EXPECT_LE(v.header.width, 749) << page;
         bool pixels = false;
-        for (const ObmBlockEntry& e : v.header.blocks) pixels |= e.type == 1 && e.offset != 0;
+        for (const FileBlockEntry& e : v.header.blocks) pixels |= e.type == 1 && e.offset != 0;
         EXPECT_TRUE(pixels) << page;
         struct stat st;
         ASSERT_EQ(::stat((std::string(ORBA_BINARY_DIR) + "/" + path).c_str(), &st), 0);
@@ -99,7 +99,7 @@ TEST_F(BuiltPages, EveryLinkLeadsToABuiltPage) {
         const std::string file = root.string() + "/" + page;
         FILE* f = std::fopen(file.c_str(), "rb");
         ASSERT_NE(f, nullptr);
-        for (const ObmBlockEntry& e : v.header.blocks) {
+        for (const FileBlockEntry& e : v.header.blocks) {
             if (e.type != 2 || e.offset == 0) continue;
             std::fseek(f, static_cast<long>(e.offset), SEEK_SET);
             for (u32 n = 0; n < v.header.link_count; ++n) {
