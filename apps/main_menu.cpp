@@ -35,35 +35,16 @@ const MenuEntry MENU_ENTRIES[] = {
 };
 
 // The battery icon sits at the left of a bar; the clock 10 to 80 pixels
-// right of it. Both menus and the picture screen use this arrangement.
+// right of it. The main menu and the picture screen use this arrangement.
 void layout_battery_and_clock(DrawContext* ctx, const Rect& bar, BatteryIcon* battery,
-                              ClockWidget* clock, s16 clock_width, u8 tappable) {
-    *battery = BatteryIcon{};
-    battery->visible = 1;
-    battery->ctx = ctx;
-    battery->rect = Rect{static_cast<s16>(bar.left + 5), static_cast<s16>(bar.top + 7),
-                         static_cast<s16>(bar.left + 25), static_cast<s16>(bar.bottom - 7)};
-    battery->empty_colour = BAR_COLOUR;
-    battery->bar_colour = 0x000000;
-    battery->threshold = 60.0f;
-    battery->outline_colour = 0x000000;
-    battery->bolt_colour = 0xFFFFFF;
-    battery_icon_layout(battery);
-
-    *clock = ClockWidget{};
-    clock->visible = 1;
-    clock->rect = Rect{static_cast<s16>(battery->rect.right + 10), bar.top,
-                       static_cast<s16>(battery->rect.right + 10 + clock_width), bar.bottom};
-    clock->background = BAR_COLOUR;
-    clock->time_font = ASCII_FONT_14;
-    clock->time_colour = 0xFFFFFF;
-    clock->date_font = ASCII_FONT_14;
-    clock->date_colour = 0xFFFFFF;
-    clock->ctx = ctx;
-    clock->show_year = 1;
-    clock->interval = 30.0f;
-    clock->tappable = tappable;
-    clock_reset(clock);
+                              ClockWidget* clock, u8 tappable) {
+    battery_icon_in_bar(battery, ctx,
+                        Rect{static_cast<s16>(bar.left + 5), static_cast<s16>(bar.top + 7),
+                             static_cast<s16>(bar.left + 25), static_cast<s16>(bar.bottom - 7)});
+    clock_in_bar(clock, ctx,
+                 Rect{static_cast<s16>(battery->rect.right + 10), bar.top,
+                      static_cast<s16>(battery->rect.right + 80), bar.bottom},
+                 tappable);
 }
 
 }  // namespace
@@ -74,7 +55,7 @@ void mainmenu_init(MainMenuScreen* m) {
     m->title_bar = Rect{0, 0, 799, 56};
     m->title_colour = 0x000000;
     m->title = text_label_find(12, 440, 52);
-    layout_battery_and_clock(&m->ctx, m->title_bar, &m->battery, &m->clock, 70, 1);
+    layout_battery_and_clock(&m->ctx, m->title_bar, &m->battery, &m->clock, 1);
     m->power = RoundIcon{Rect{static_cast<s16>(m->clock.rect.right + 10), 4,
                               static_cast<s16>(m->clock.rect.right + 58), 52},
                          BAR_COLOUR};
@@ -166,7 +147,7 @@ u8 picscr_run() {
 
     BatteryIcon battery;
     ClockWidget clock;
-    layout_battery_and_clock(&ctx, bar, &battery, &clock, 70, 0);
+    layout_battery_and_clock(&ctx, bar, &battery, &clock, 0);
     battery_icon_draw(&battery);
     clock_draw(&clock);
 

@@ -210,8 +210,8 @@ void pwrset_init(PowerScreen* p) {
     p->header = Rect{0, 0, 799, static_cast<s16>((p->title ? p->title->height : 44) + 10)};
     p->back = BackIconButton{Rect{797 - 54, 2, 797, static_cast<s16>(p->header.bottom - 2)},
                              COLOUR_HEADER, COLOUR_HEADER, 0.0f, COLOUR_BLACK, COLOUR_BLACK};
-    setup_battery_in_bar(&p->battery, &p->ctx, Rect{5, 7, 20, static_cast<s16>(p->header.bottom - 7)});
-    setup_clock_in_bar(&p->clock, &p->ctx,
+    battery_icon_in_bar(&p->battery, &p->ctx, Rect{5, 7, 20, static_cast<s16>(p->header.bottom - 7)});
+    clock_in_bar(&p->clock, &p->ctx,
                        Rect{static_cast<s16>(p->battery.rect.right + 10), p->header.top,
                             static_cast<s16>(p->battery.rect.right + 80), p->header.bottom},
                        1);

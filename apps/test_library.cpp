@@ -179,8 +179,8 @@ void submenu_init(SubMenuScreen* s) {
     s->back = BackIconButton{Rect{static_cast<s16>(s->header.right - 58), static_cast<s16>(s->header.top + 2),
                                   static_cast<s16>(s->header.right - 2), static_cast<s16>(s->header.bottom - 2)},
                              COLOUR_HEADER, COLOUR_HEADER, 90.0f, COLOUR_BLACK, COLOUR_BLACK};
-    setup_battery_in_bar(&s->battery, &s->ctx, Rect{5, 7, 20, 49});
-    setup_clock_in_bar(&s->clock, &s->ctx,
+    battery_icon_in_bar(&s->battery, &s->ctx, Rect{5, 7, 20, 49});
+    clock_in_bar(&s->clock, &s->ctx,
                        Rect{static_cast<s16>(s->battery.rect.right + 10), s->header.top,
                             static_cast<s16>(s->battery.rect.right + 80), s->header.bottom},
                        1);

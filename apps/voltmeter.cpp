@@ -210,32 +210,13 @@ void draw_arrow(const VoltMeter* m, const Rect& button, u8 increase, u8 active) 
 
 void layout_battery_and_clock(DrawContext* ctx, const Rect& bar, BatteryIcon* battery,
                               ClockWidget* clock) {
-    *battery = BatteryIcon{};
-    battery->visible = 1;
-    battery->ctx = ctx;
-    battery->rect = Rect{static_cast<s16>(bar.left + 5), static_cast<s16>(bar.top + 7),
-                         static_cast<s16>(bar.left + 20), static_cast<s16>(bar.bottom - 7)};
-    battery->empty_colour = COLOUR_HEADER;
-    battery->bar_colour = 0x000000;
-    battery->threshold = 60.0f;
-    battery->outline_colour = 0x000000;
-    battery->bolt_colour = 0xFFFFFF;
-    battery_icon_layout(battery);
-
-    *clock = ClockWidget{};
-    clock->visible = 1;
-    clock->rect = Rect{static_cast<s16>(battery->rect.right + 10), bar.top,
-                       static_cast<s16>(battery->rect.right + 80), bar.bottom};
-    clock->background = COLOUR_HEADER;
-    clock->time_font = ASCII_FONT_14;
-    clock->time_colour = 0xFFFFFF;
-    clock->date_font = ASCII_FONT_14;
-    clock->date_colour = 0xFFFFFF;
-    clock->ctx = ctx;
-    clock->show_year = 1;
-    clock->interval = 30.0f;
-    clock->tappable = 0;
-    clock_reset(clock);
+    battery_icon_in_bar(battery, ctx,
+                        Rect{static_cast<s16>(bar.left + 5), static_cast<s16>(bar.top + 7),
+                             static_cast<s16>(bar.left + 20), static_cast<s16>(bar.bottom - 7)});
+    clock_in_bar(clock, ctx,
+                 Rect{static_cast<s16>(battery->rect.right + 10), bar.top,
+                      static_cast<s16>(battery->rect.right + 80), bar.bottom},
+                 0);
 }
 
 // A tap on one meter's range arrows; 1 when it was on an arrow that acts.

@@ -66,3 +66,11 @@ f32 batgauge_percent();
 void batgauge_draw(const Rect* r);
 // The header's status hook; empty.
 void batgauge_tick();
+
+// ---------------------------------------------------------------- in a header bar
+// A visible battery icon in `rect` with the header bar's look (body in the
+// bar colour, black outline, white bolt), laid out.
+void battery_icon_in_bar(BatteryIcon* battery, DrawContext* ctx, const Rect& rect);
+// A visible clock in `rect`: white time and date with the year in
+// ASCII_FONT_14 on the bar colour, reset.
+void clock_in_bar(ClockWidget* clock, DrawContext* ctx, const Rect& rect, u8 tappable);
