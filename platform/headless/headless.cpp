@@ -109,6 +109,15 @@ public:
 
     void present(Canvas& canvas) override { (void)canvas.take_dirty(); }
 
+    // Once the firmware has switched off the screen no longer changes: the
+    // shots the script still asks for show that last screen rather than
+    // going missing.
+    void after_messages(Form& form) override {
+        if (!form.closed()) return;
+        for (; next_ < events_.size(); ++next_)
+            if (events_[next_].cmd == Cmd::Shot) shot(form, events_[next_].file);
+    }
+
     void idle_until(std::uint64_t deadline) override {
         std::uint64_t next = deadline;
         if (next_ < events_.size()) next = std::min(next, events_[next_].at);

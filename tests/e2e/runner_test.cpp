@@ -44,6 +44,15 @@ TEST(HeadlessRunner, CloseLongBeforeTheEndStillEndsTheRun) {
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
+TEST(HeadlessRunner, ShotsAfterSwitchingOffShowTheLastScreen) {
+    const std::string dir = scratch_dir();
+    const auto r = run_headless(program_path('B'), dir, "wait 400\nclose\nwait 2000\nshot late.png\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto late = load_png(dir + "/late.png");
+    EXPECT_EQ(late.width, 800);
+    EXPECT_EQ(late.height, 480);
+}
+
 TEST(HeadlessRunner, ScriptErrorsNameTheLine) {
     struct Case { const char* script; const char* line; } cases[] = {
         {"wait 10\njump 1 2\n", "line 2:"},
