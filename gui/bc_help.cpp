@@ -143,7 +143,10 @@ u16 bc_help_page_exists(const char* page_path) {
 }
 
 void bc_help_report_missing_page() {
-    const TextLabel line = {159, 400, 20, TEXT_FONT_M, LABEL_CENTRE, LABEL_MIDDLE};
+    // 24 rows hold the tallest line of the medium font (Japan edition) with
+    // its dakuten whole; the box around the line comes out the same size as
+    // for 20, since the icon sets its height.
+    const TextLabel line = {159, 400, 24, TEXT_FONT_M, LABEL_CENTRE, LABEL_MIDDLE};
     MessageBoxRequest req{};
     req.style = MSGBOX_ONE_BUTTON | MSGBOX_ICON_BLUE;
     req.lines[0] = &line;

@@ -65,16 +65,19 @@ TEST(MessageBoxLayout, ErrorBoxForFileNotFound) {
 }
 
 TEST(MessageBoxLayout, HelpNoticeWithOneShortLine) {
-    // A notice whose one line is lower than the icon: the icon's height counts.
-    const TextLabel line = label(159, 400, 20);
-    MessageBoxRequest req{};
-    req.style = MSGBOX_ONE_BUTTON | MSGBOX_ICON_BLUE;
-    req.lines[0] = &line;
-    req.line_count = 1;
-    MessageBoxLayout lay;
-    dlg_message_box_layout(&req, &lay);
-    EXPECT_TRUE(same(lay.box, Rect{162, 158, 637, 321})) << show(lay.box);
-    EXPECT_TRUE(same(lay.strip, Rect{162, 158, 637, 201})) << show(lay.strip);
+    // A notice whose one line is lower than the icon: the icon's height
+    // counts, for a line box of 20 rows as for the help notice's 24.
+    for (u16 height : {20, 24}) {
+        const TextLabel line = label(159, 400, height);
+        MessageBoxRequest req{};
+        req.style = MSGBOX_ONE_BUTTON | MSGBOX_ICON_BLUE;
+        req.lines[0] = &line;
+        req.line_count = 1;
+        MessageBoxLayout lay;
+        dlg_message_box_layout(&req, &lay);
+        EXPECT_TRUE(same(lay.box, Rect{162, 158, 637, 321})) << show(lay.box);
+        EXPECT_TRUE(same(lay.strip, Rect{162, 158, 637, 201})) << show(lay.strip);
+    }
 }
 
 TEST(MessageBoxLayout, WideAndTallRequestsAreCutToTheScreen) {

@@ -112,7 +112,7 @@ const Step kLink{50, 10}, kBack{775, 77}, kExit{775, 25};
 
 // The button of the "help page not available" box.
 Step missing_page_ok() {
-    const TextLabel line = {159, 400, 20, TEXT_FONT_M, LABEL_CENTRE, LABEL_MIDDLE};
+    const TextLabel line = {159, 400, 24, TEXT_FONT_M, LABEL_CENTRE, LABEL_MIDDLE};
     MessageBoxRequest req{};
     req.style = MSGBOX_ONE_BUTTON | MSGBOX_ICON_BLUE;
     req.lines[0] = &line;

@@ -32,21 +32,22 @@ protected:
     }
 };
 
-TEST_F(TextFitTest, EveryTextFitsItsBoxes) {
+// Calls visit(edition letter, lcid, box, context with the box's font, text)
+// for every box of every edition in every language its screen offers.
+template <class Visit>
+void each_text_in_its_boxes(const DisplayDriver* display, Visit visit) {
     const FitCase cases[] = {
         {&EDITION_BASIC, {1033, 1043, 1026, 1031, 1036, 1049, 1038, 1051}, TEXT_BOX_SPECS_B,
          &TEXT_BOX_SPEC_COUNT_B},
         {&EDITION_JAPAN, {1033, 1041}, TEXT_BOX_SPECS_J, &TEXT_BOX_SPEC_COUNT_J},
         {&EDITION_VIETNAM, {1033, 1066}, TEXT_BOX_SPECS_V, &TEXT_BOX_SPEC_COUNT_V},
     };
-    std::ostringstream misfits;
-    int n = 0;
     for (const FitCase& fc : cases) {
         g_edition = fc.edition;
         gfx_set_text_settings(&TEXT_SETTINGS);
         strtab_init(ui_text_table());
         DrawContext ctx;
-        gfx_init_context(&ctx, hal_get_display());
+        gfx_init_context(&ctx, display);
         for (u16 lcid : fc.offered) {
             strtab_select_language(lcid);
             for (u16 i = 0; i < *fc.count; ++i) {
@@ -54,15 +55,24 @@ TEST_F(TextFitTest, EveryTextFitsItsBoxes) {
                 text_set_font(&ctx, text_font(box.font_slot));
                 char text[TEXT_BUFFER_MAX];
                 strtab_get(box.text_id, text, TEXT_BUFFER_LEN);
-                const s32 w = text_width(&ctx, text, -1);
-                if (w > box.fit) {
-                    ++n;
-                    misfits << fc.edition->letter << " " << lcid << " text " << box.text_id << " ("
-                            << box.where << "): " << w << " > " << box.fit << "\n";
-                }
+                visit(fc.edition->letter, lcid, box, ctx, text);
             }
         }
     }
+}
+
+TEST_F(TextFitTest, EveryTextFitsItsBoxes) {
+    std::ostringstream misfits;
+    int n = 0;
+    each_text_in_its_boxes(hal_get_display(), [&](char edition, u16 lcid, const TextBoxSpec& box,
+                                                  DrawContext& ctx, const char* text) {
+        const s32 w = text_width(&ctx, text, -1);
+        if (w > box.fit) {
+            ++n;
+            misfits << edition << " " << lcid << " text " << box.text_id << " (" << box.where
+                    << "): " << w << " > " << box.fit << "\n";
+        }
+    });
     EXPECT_EQ(n, 0) << misfits.str();
 }
 
@@ -169,6 +179,59 @@ TEST_F(LabelPlacement, CentredInARectAndInline) {
     EXPECT_LE(q.left, 52);
     EXPECT_GE(q.top, 400 - h / 2);
     EXPECT_LE(q.bottom, 400 - h / 2 + h);
+}
+
+// The rows that a text's glyphs ink, recorded through a display driver of
+// the test's own.
+namespace inkrows {
+s32 top = 0, bottom = 0;
+void reset() {
+    top = 1 << 20;
+    bottom = -(1 << 20);
+}
+void note(s32 y) {
+    if (y < top) top = y;
+    if (y > bottom) bottom = y;
+}
+void set_pixel(u32, s32, s32 y, u32) { note(y); }
+void hline(u32, s32, s32, s32 y, u32) { note(y); }
+void vline(u32, s32, s32 y0, s32 y1, u32) {
+    note(y0);
+    note(y1);
+}
+void fill_rect(u32, const Rect* r, u32) {
+    note(r->top);
+    note(r->bottom);
+}
+u32 rgb(u32, u32 c) { return c; }
+void none() {}
+const DisplayDriver driver = {sizeof(DisplayDriver), 0, 800, 480, set_pixel, none, hline,
+                              vline, fill_rect, rgb, none};
+}  // namespace inkrows
+
+// No text loses the top or bottom of its glyphs to the box it is drawn in:
+// accents, dakuten and tone marks stay whole in every offered language.
+TEST_F(TextFitTest, EveryTextKeepsItsRowsInItsBoxes) {
+    std::ostringstream cut;
+    int n = 0;
+    each_text_in_its_boxes(&inkrows::driver, [&](char edition, u16 lcid, const TextBoxSpec& box,
+                                                 DrawContext& ctx, const char* text) {
+        // The line's top as a middle-aligned label places it in a box whose
+        // bottom is at y = 0; the whole line is drawn, unclipped.
+        ctx.clip = Rect{-2000, -2000, 2000, 2000};
+        const s32 h = font_height(ctx.font), a = font_ascent(ctx.font), H = box.height;
+        const s32 top = h < H ? -H / 2 + h / 2 + (h - a) / 2 - h : -h;
+        inkrows::reset();
+        text_draw(&ctx, text, -1, 0, top, 0);
+        if (inkrows::top > inkrows::bottom) return;  // nothing inked
+        if (inkrows::top < -H || inkrows::bottom > 0) {
+            ++n;
+            cut << edition << " " << lcid << " text " << box.text_id << " (" << box.where
+                << ", box height " << H << "): ink rows " << inkrows::top << ".."
+                << inkrows::bottom << "\n";
+        }
+    });
+    EXPECT_EQ(n, 0) << cut.str();
 }
 
 }  // namespace
