@@ -125,8 +125,9 @@ u16 bc_help_history_pop() {
         std::remove(trunc.c_str());
         return 0;
     }
-    std::remove(hist.c_str());
-    std::rename(trunc.c_str(), hist.c_str());
+    // Renaming over the history replaces it in one step: if the rename
+    // fails, the old history is still there rather than lost.
+    if (std::rename(trunc.c_str(), hist.c_str()) != 0) std::remove(trunc.c_str());
     return 0;
 }
 
