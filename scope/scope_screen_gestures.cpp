@@ -178,7 +178,9 @@ void scope_on_offset_drag(ScopeScreen* s, GestureState* g) {
     const s32 before_a = mode_current.channel[0].offset;
     const s32 before_b = mode_current.channel[1].offset;
     ChannelSetup& ch = mode_current.channel[channel];
-    s32 offset = ch.offset;
+    // Wider than the field: an offset at its limit (a damaged stored setup)
+    // must not wrap to the other end.
+    s64 offset = ch.offset;
     if (g->direction == GESTURE_DIR_UP)
         offset += 1;
     else if (g->direction == GESTURE_DIR_DOWN)
@@ -186,7 +188,7 @@ void scope_on_offset_drag(ScopeScreen* s, GestureState* g) {
     const OffsetRange r = offset_range(ch);
     if (offset < r.lo) offset = r.lo;
     if (offset > r.hi) offset = r.hi;
-    ch.offset = offset;
+    ch.offset = static_cast<s32>(offset);
     // The two passes of one probe share the one scale.
     if (mode_current.sampling_mode == SAMPLING_TWO_PASS_INVERTED || mode_current.sampling_mode == SAMPLING_TWO_PASS)
         mode_current.channel[1].offset = mode_current.channel[0].offset;

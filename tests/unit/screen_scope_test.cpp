@@ -328,6 +328,8 @@ TEST_F(ScopeScreenTest, OffsetDragsStayInTheChannelsRange) {
         {0, 0, 5, GESTURE_DIR_UP, 5},   {0, 0, 5, GESTURE_DIR_DOWN, 4}, {0, 0, -5, GESTURE_DIR_DOWN, -5},
         {1, 0, 10, GESTURE_DIR_UP, 10}, {1, 0, 0, GESTURE_DIR_DOWN, 0}, {1, 1, 0, GESTURE_DIR_UP, 0},
         {1, 1, -10, GESTURE_DIR_DOWN, -10}, {1, 1, -3, GESTURE_DIR_UP, -2}, {0, 1, 2, GESTURE_DIR_LEFT, 2},
+        // A damaged stored setup's offset comes back into the range.
+        {0, 0, INT32_MAX, GESTURE_DIR_UP, 5}, {0, 0, INT32_MIN, GESTURE_DIR_DOWN, -5},
     };
     for (const Case& c : cases) {
         mode_load_preset(0);
