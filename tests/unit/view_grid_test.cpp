@@ -249,8 +249,9 @@ TEST_F(GridTest, RowToLevelOfADamagedOffsetStaysFarOffTheScale) {
     LevelMapping m{};
     m.row = v->trace_top;
     ASSERT_EQ(sview_level_from_y(v.get(), &m), 0);
-    EXPECT_TRUE(std::isfinite(m.level));
-    EXPECT_LT(m.level, -1e7f);
+    const f32 level = m.level;  // the record is packed
+    EXPECT_TRUE(std::isfinite(level));
+    EXPECT_LT(level, -1e7f);
 }
 
 TEST_F(GridTest, LevelMarkerDrawsAndErases) {
