@@ -88,12 +88,13 @@ void apply_pretrigger(ScopeScreen* s, f32 pretrigger) {
     if (s->data_present) trace_build(&s->trace);
 }
 
-void pan(ScopeScreen* s, GestureState* g, bool sweep) {
+// True when the drag panned the picture.
+bool pan(ScopeScreen* s, GestureState* g, bool sweep) {
     ScopeView* v = &s->view;
     const Rect& gr = v->graticule;
     const s32 x = g->drag_event.x, y = g->drag_event.y;
-    if (!inside(gr, x, y)) return;
-    if (g->direction != GESTURE_DIR_RIGHT && g->direction != GESTURE_DIR_LEFT) return;
+    if (!inside(gr, x, y)) return false;
+    if (g->direction != GESTURE_DIR_RIGHT && g->direction != GESTURE_DIR_LEFT) return false;
     const long double span = window_of_time_mode();
     const f32 shift = static_cast<f32>(span * g->abs_dx / (gr.right - gr.left));
     sview_erase_traces(v);
@@ -118,6 +119,7 @@ void pan(ScopeScreen* s, GestureState* g, bool sweep) {
     }
     sview_draw_cursor_lines(v);
     sview_draw_cursor_readout(v);
+    return true;
 }
 
 }  // namespace
@@ -178,7 +180,9 @@ void scope_on_offset_drag(ScopeScreen* s, GestureState* g) {
     const s32 before_a = mode_current.channel[0].offset;
     const s32 before_b = mode_current.channel[1].offset;
     ChannelSetup& ch = mode_current.channel[channel];
-    s32 offset = ch.offset;
+    // Wider than the field: an offset at its limit (a damaged stored setup)
+    // must not wrap to the other end.
+    s64 offset = ch.offset;
     if (g->direction == GESTURE_DIR_UP)
         offset += 1;
     else if (g->direction == GESTURE_DIR_DOWN)
@@ -186,7 +190,7 @@ void scope_on_offset_drag(ScopeScreen* s, GestureState* g) {
     const OffsetRange r = offset_range(ch);
     if (offset < r.lo) offset = r.lo;
     if (offset > r.hi) offset = r.hi;
-    ch.offset = offset;
+    ch.offset = static_cast<s32>(offset);
     // The two passes of one probe share the one scale.
     if (mode_current.sampling_mode == SAMPLING_TWO_PASS_INVERTED || mode_current.sampling_mode == SAMPLING_TWO_PASS)
         mode_current.channel[1].offset = mode_current.channel[0].offset;
@@ -256,8 +260,8 @@ void scope_pan_sweep(ScopeScreen* s, GestureState* g) {
 }
 
 void scope_pan_stream(ScopeScreen* s, GestureState* g) {
-    pan(s, g, false);
-    s->still_drawn = 1;
+    // A drag that did not pan leaves a pending rebuild to the refresh.
+    if (pan(s, g, false)) s->still_drawn = 1;
 }
 
 void scope_on_cursor_gesture(ScopeScreen* s, GestureState* g) {

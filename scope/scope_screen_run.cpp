@@ -69,11 +69,8 @@ void run_triggered(ScopeScreen* s, bool read_out) {
 void stopped_triggered(ScopeScreen* s) {
     ScopeView* v = &s->view;
     if (mode_is_modified() == 1) {
-        scope_layout(s);
-        sview_redraw(v);
+        relayout(s);
         v->redraw_all = 1;
-        s->still_drawn = 0;
-        mode_mark_saved();
     }
     if (s->still_drawn) return;
     if (s->data_present) {
@@ -92,11 +89,8 @@ void stopped_triggered(ScopeScreen* s) {
 void stopped_stream(ScopeScreen* s) {
     ScopeView* v = &s->view;
     if (mode_is_modified() == 1) {
-        scope_layout(s);
-        sview_redraw(v);
+        relayout(s);
         v->redraw_all = 1;
-        s->still_drawn = 0;
-        mode_mark_saved();
     }
     if (s->still_drawn) return;
     if (s->data_present) {

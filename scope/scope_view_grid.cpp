@@ -262,8 +262,10 @@ u16 sview_level_from_y(ScopeView* v, LevelMapping* m) {
     } else if (!ch.unipolar) {
         level = static_cast<f32>(static_cast<ld>(m->row - v->trace_top) / m->px_per_unit + m->top_value);
     } else {
-        const s32 k = (v->trace_bottom - v->trace_top) / 10 * ch.offset;
-        level = static_cast<f32>(static_cast<ld>(m->row - v->trace_top + k) / m->px_per_unit);
+        // In extended precision: an offset no panel allows would overflow
+        // a 32-bit product.
+        const ld k = static_cast<ld>((v->trace_bottom - v->trace_top) / 10) * ch.offset;
+        level = static_cast<f32>((m->row - v->trace_top + k) / m->px_per_unit);
     }
     if (p.fixed_unit != 1) units_unscale(level, ch.magnitude, &level);
     m->level = static_cast<f32>(static_cast<ld>(level) * p.scale + p.offset);

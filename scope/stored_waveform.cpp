@@ -382,7 +382,10 @@ u8 scope_viewer_run(ScopeScreen* s, const char* path) {
                     scope_stored_view_active = 0;
                     done = true;
                 } else {
+                    // The full redraw paints no traces; the next refresh
+                    // rebuilds them from the file's samples.
                     scope_redraw_all(s);
+                    s->still_drawn = 0;
                 }
             }
             if (!done) scope_viewer_draw_title(s, COLOUR_BLACK);

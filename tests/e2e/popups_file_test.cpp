@@ -46,3 +46,27 @@ TEST(PopupsFile, SaveThenOpenTheStoredWaveform) {
     const auto b = load_png(dir + "/back.png");
     EXPECT_NE(pixel(b, 400, 2), 0xFFA500u);
 }
+
+// Answering no to the delete question goes back to the viewer with its
+// traces, and the file stays.
+TEST(PopupsFile, ViewerKeepsItsTracesWhenTheDeleteIsDeclined) {
+    const std::string dir = scratch_dir();
+    const auto r = run_headless(program_path('B'), dir,
+                                std::string(BOOT) + OPEN_SCOPE + RUN_STOP + "wait 800\n" + RUN_STOP + "wait 300\n" +
+                                    FILE_BUTTON + PANEL_SAVE + SAVE_OK + FILE_BUTTON + PANEL_OPEN + FIRST_FILE +
+                                    "shot viewer.png\ntap 27 15\nwait 300\ntap 542 316\nwait 400\nshot kept.png\n" +
+                                    VIEWER_EXIT + EXIT + POWER);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(file_exists(dir + "/KEORBA/OWFFILES/00000001.OWF"));
+    // Channel B's trace is the only red inside the viewer's graph.
+    auto red = [](const plat::RgbImage& img) {
+        int n = 0;
+        for (int y = 80; y <= 400; ++y)
+            for (int x = 90; x <= 560; ++x)
+                if (pixel(img, x, y) == 0xFF0000u) ++n;
+        return n;
+    };
+    const int before = red(load_png(dir + "/viewer.png"));
+    EXPECT_GT(before, 200);
+    EXPECT_EQ(red(load_png(dir + "/kept.png")), before);
+}

@@ -316,6 +316,35 @@ TEST_F(ScopeScreenTest, LevelAndTimeTapsTakeEffectOnlyInTheirZones) {
     }
 }
 
+// A stopped stream marks its picture as drawn only when a drag really
+// panned it; any other drag leaves a pending rebuild pending.
+TEST_F(ScopeScreenTest, StreamPanMarksThePictureDrawnOnlyWhenItPans) {
+    start("");
+    ScopeScreen s;
+    mode_load_preset(20);  // roll
+    lay_out(&s);
+    const Rect& g = s.view.graticule;
+    const u16 mid_x = static_cast<u16>((g.left + g.right) / 2);
+    const u16 mid_y = static_cast<u16>((g.top + g.bottom) / 2);
+    struct Case {
+        u16 x, y;
+        u8 direction;
+        u8 drawn;
+    } cases[] = {
+        {mid_x, mid_y, GESTURE_DIR_UP, 0},                             // not a pan direction
+        {mid_x, static_cast<u16>(g.bottom + 5), GESTURE_DIR_LEFT, 0},  // below the graticule
+        {mid_x, mid_y, GESTURE_DIR_LEFT, 1},
+    };
+    for (const Case& c : cases) {
+        s.still_drawn = 0;
+        const f32 before = s.trace.left_edge_time;
+        GestureState gs = drag_at(c.x, c.y, c.direction, 40, 40);
+        scope_on_pan(&s, &gs);
+        EXPECT_EQ(int(s.still_drawn), int(c.drawn)) << int(c.direction) << " " << c.y;
+        EXPECT_EQ(s.trace.left_edge_time != before, c.drawn == 1);
+    }
+}
+
 TEST_F(ScopeScreenTest, OffsetDragsStayInTheChannelsRange) {
     start("");
     ScopeScreen s;
@@ -328,6 +357,8 @@ TEST_F(ScopeScreenTest, OffsetDragsStayInTheChannelsRange) {
         {0, 0, 5, GESTURE_DIR_UP, 5},   {0, 0, 5, GESTURE_DIR_DOWN, 4}, {0, 0, -5, GESTURE_DIR_DOWN, -5},
         {1, 0, 10, GESTURE_DIR_UP, 10}, {1, 0, 0, GESTURE_DIR_DOWN, 0}, {1, 1, 0, GESTURE_DIR_UP, 0},
         {1, 1, -10, GESTURE_DIR_DOWN, -10}, {1, 1, -3, GESTURE_DIR_UP, -2}, {0, 1, 2, GESTURE_DIR_LEFT, 2},
+        // A damaged stored setup's offset comes back into the range.
+        {0, 0, INT32_MAX, GESTURE_DIR_UP, 5}, {0, 0, INT32_MIN, GESTURE_DIR_DOWN, -5},
     };
     for (const Case& c : cases) {
         mode_load_preset(0);

@@ -238,6 +238,22 @@ TEST_F(GridTest, RowToLevelAndBackKeepsTheRow) {
     }
 }
 
+TEST_F(GridTest, RowToLevelOfADamagedOffsetStaysFarOffTheScale) {
+    // An inverted unipolar channel with an offset no panel allows, as a
+    // damaged stored setup may bring it: the level lies far below the scale.
+    mode_current.channel[0].unipolar = 1;
+    mode_current.channel[0].inverted = 1;
+    // 36 rows a division times 10^8 divisions does not fit 32 bits.
+    mode_current.channel[0].offset = -100000000;
+    lay_out();
+    LevelMapping m{};
+    m.row = v->trace_top;
+    ASSERT_EQ(sview_level_from_y(v.get(), &m), 0);
+    const f32 level = m.level;  // the record is packed
+    EXPECT_TRUE(std::isfinite(level));
+    EXPECT_LT(level, -1e7f);
+}
+
 TEST_F(GridTest, LevelMarkerDrawsAndErases) {
     mode_current.trigger_level = 4.0f;
     sweep(0.01f, 0.001f);
