@@ -75,6 +75,10 @@ bool usable_divisor(f32 v) { return std::isfinite(v) && v > 0.0f; }
 bool channel_valid(const ChannelSetup& c) {
     if (c.probe >= PROBE_COUNT) return false;
     if (c.range_lowest >= RANGE_COUNT || c.range_highest >= RANGE_COUNT) return false;
+    // Offsets are whole divisions; the gestures keep them within -10..10
+    // whatever the channel's switches.
+    const s32 offset = c.offset;
+    if (offset < -10 || offset > 10) return false;
     return c.range_lowest <= c.range && c.range <= c.range_highest;
 }
 

@@ -110,6 +110,8 @@ TEST_F(ModeFile, DamagedOrForeignFilesLoadPresetZero) {
         {"empty", [](std::string& s) { s.clear(); }},
         {"range 9", [d](std::string& s) { s[d + 50 + 5] = 9; reseal(s); }},
         {"range below lowest", [d](std::string& s) { s[d + 64 + 3] = 4; s[d + 64 + 5] = 2; reseal(s); }},
+        {"offset 11", [d](std::string& s) { put32(s, d + 60, 11); reseal(s); }},
+        {"offset -2^31", [d](std::string& s) { put32(s, d + 74, 0x80000000u); reseal(s); }},
         {"probe 200", [d](std::string& s) { s[d + 50 + 1] = static_cast<char>(200); reseal(s); }},
         {"NaN window", [d](std::string& s) {
              const f32 nan = std::numeric_limits<f32>::quiet_NaN();
