@@ -6,10 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "board/vcl_main.h"
 
 namespace orbatest {
+
+// Starts the headless platform with its clock at 2025-04-03 09:05:00 and,
+// unless the script is empty, a mouse script written to DIR/s.txt; creates
+// the window and attaches it without a message loop, with the start timer
+// off (in-process tests call the firmware themselves). Null, with a test
+// failure, when the platform does not start.
+std::unique_ptr<TForm2> attach_headless_window(const std::string& dir, const std::string& script);
+// Takes the window down again and shuts the platform down.
+void detach_headless_window(std::unique_ptr<TForm2>& form);
 
 class HeadlessTest : public ::testing::Test {
 protected:

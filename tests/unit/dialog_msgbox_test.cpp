@@ -17,6 +17,7 @@
 #include "gui/strtab.h"
 #include "platform/platform.h"
 #include "platform/png.h"
+#include "tests/support/headless_fixture.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -188,18 +189,8 @@ class MessageBoxTaps : public ::testing::Test {
 protected:
     void start(const std::string& script) {
         dir_ = orbatest::scratch_dir();
-        orbatest::write_file(dir_ + "/s.txt", script);
-        plat::Options opt;
-        opt.headless = true;
-        opt.script = dir_ + "/s.txt";
-        opt.fixed_clock = true;
-        opt.clock_start = plat::LocalTime{2025, 4, 3, 9, 5, 0, 0};
-        std::string error;
-        ASSERT_TRUE(plat::application_initialise(opt, error)) << error;
-        form_ = std::make_unique<TForm2>();
-        Form2 = form_.get();
-        plat::application_attach(*form_);
-        form_->Timer1.set_enabled(false);
+        form_ = orbatest::attach_headless_window(dir_, script);
+        ASSERT_TRUE(form_);
         strtab_init(ui_text_table());
         strtab_select_language(1033);
         touch_init();

@@ -113,17 +113,8 @@ TEST_F(HeadlessTest, ContactPageGoesToTheShell) {
 class ScriptedMouse : public ::testing::Test {
 protected:
     std::vector<TouchEvent> run_script(const std::string& text, int enable_at_ms) {
-        const std::string dir = orbatest::scratch_dir();
-        orbatest::write_file(dir + "/s.txt", text);
-        plat::Options opt;
-        opt.headless = true;
-        opt.script = dir + "/s.txt";
-        std::string error;
-        EXPECT_TRUE(plat::application_initialise(opt, error)) << error;
-        TForm2 form;
-        Form2 = &form;
-        plat::application_attach(form);
-        form.Timer1.set_enabled(false);
+        auto form = orbatest::attach_headless_window(orbatest::scratch_dir(), text);
+        EXPECT_TRUE(form);
         touch_init();
         std::vector<TouchEvent> got;
         TouchEvent e;
@@ -131,8 +122,7 @@ protected:
             if (static_cast<int>(plat::ticks_ms()) >= enable_at_ms) bc_touch_enabled = 1;
             while (touch_poll(&e)) got.push_back(e);
         }
-        Form2 = nullptr;
-        plat::application_shutdown();
+        orbatest::detach_headless_window(form);
         bc_touch_enabled = 0;
         return got;
     }

@@ -29,6 +29,7 @@
 #include "scope/popup_menus.h"
 #include "scope/scope_screen.h"
 #include "scope/stored_waveform.h"
+#include "tests/support/headless_fixture.h"
 #include "tests/support/run_program.h"
 
 namespace fs = std::filesystem;
@@ -59,19 +60,8 @@ protected:
     // Starts the window with the script of taps, boots the pieces the scope
     // needs and opens the live screen's picture (stopped, no data) on preset.
     void start(const std::string& script, u32 preset = 0) {
-        const std::string path = dir_ + "/script.txt";
-        orbatest::write_file(path, script);
-        plat::Options opt;
-        opt.headless = true;
-        opt.script = path;
-        opt.fixed_clock = true;
-        opt.clock_start = plat::LocalTime{2025, 4, 3, 9, 5, 0, 0};
-        std::string error;
-        ASSERT_TRUE(plat::application_initialise(opt, error)) << error;
-        form_ = std::make_unique<TForm2>();
-        Form2 = form_.get();
-        plat::application_attach(*form_);
-        form_->Timer1.set_enabled(false);
+        form_ = orbatest::attach_headless_window(dir_, script);
+        ASSERT_TRUE(form_);
         bc_base_path = dir_;
 
         hal_select_display(2);
