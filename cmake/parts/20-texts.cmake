@@ -47,7 +47,7 @@ add_custom_target(text_ids_doc
 # fonts: cmake --build build --target text_galleries  (PNG files in
 # build/galleries).
 add_executable(text_gallery tools/textgen/text_gallery.cpp)
-target_link_libraries(text_gallery PRIVATE orba_firmware orba_png)
+target_link_libraries(text_gallery PRIVATE orba_image_display)
 add_custom_target(text_galleries
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/galleries
   COMMAND text_gallery ${CMAKE_BINARY_DIR}/galleries

@@ -75,7 +75,7 @@ add_custom_target(font_report
 # Specimens of every font through the firmware's renderer:
 #   cmake --build build --target font_specimens   (PNG files in build/specimens)
 add_executable(font_specimen tools/fontgen/specimen.cpp)
-target_link_libraries(font_specimen PRIVATE orba_firmware orba_png)
+target_link_libraries(font_specimen PRIVATE orba_image_display)
 add_custom_target(font_specimens
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/specimens
   COMMAND font_specimen ${CMAKE_BINARY_DIR}/specimens ${ORBA_FONT_CHARSET_ARGS}

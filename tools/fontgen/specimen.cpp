@@ -14,46 +14,13 @@
 
 #include "gui/font.h"
 #include "platform/png.h"
+#include "tools/common/image_display.h"
 
 namespace {
 
-// ---------------------------------------------------------------- an image as a display
-plat::RgbImage g_img;
-
-void put(s32 x, s32 y, u32 host) {
-    if (x < 0 || y < 0 || x >= g_img.width || y >= g_img.height) return;
-    u8* p = &g_img.rgb[(static_cast<size_t>(y) * g_img.width + x) * 3];
-    p[0] = static_cast<u8>(host);
-    p[1] = static_cast<u8>(host >> 8);
-    p[2] = static_cast<u8>(host >> 16);
-}
-void img_pixel(u32, s32 x, s32 y, u32 c) { put(x, y, c); }
-void img_hline(u32, s32 x0, s32 x1, s32 y, u32 c) {
-    for (s32 x = x0; x <= x1; ++x) put(x, y, c);
-}
-void img_vline(u32, s32 x, s32 y0, s32 y1, u32 c) {
-    for (s32 y = y0; y <= y1; ++y) put(x, y, c);
-}
-void img_fill(u32, const Rect* r, u32 c) {
-    for (s32 y = r->top; y <= r->bottom; ++y) img_hline(0, r->left, r->right, y, c);
-}
-u32 img_colour(u32, u32 rgb) { return bc_lcd_rgb_to_color(rgb); }
-void img_stub() {}
-
-DisplayDriver g_display = {40,        0,         0,        0,          img_pixel, img_stub,
-                           img_hline, img_vline, img_fill, img_colour, img_stub};
-
-void new_image(int w, int h) {
-    g_img.width = w;
-    g_img.height = h;
-    g_img.rgb.assign(static_cast<size_t>(w) * h * 3, 0);
-    g_display.width = static_cast<u16>(w);
-    g_display.height = static_cast<u16>(h);
-}
-
 DrawContext context() {
     DrawContext ctx;
-    gfx_init_context(&ctx, &g_display);
+    gfx_init_context(&ctx, &image_display_driver);
     return ctx;
 }
 
@@ -226,9 +193,9 @@ s32 sample_bars(const Font* font, char edition, const std::vector<std::string>& 
 }
 
 void write(const std::string& path, s32 used_height) {
-    g_img.height = used_height;
-    g_img.rgb.resize(static_cast<size_t>(g_img.width) * used_height * 3);
-    if (!plat::png_write(path, g_img)) {
+    image_display_image.height = used_height;
+    image_display_image.rgb.resize(static_cast<size_t>(image_display_image.width) * used_height * 3);
+    if (!plat::png_write(path, image_display_image)) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         std::exit(1);
     }
@@ -248,7 +215,7 @@ int main(int argc, char** argv) {
 
     const s32 width = 1400;
     // ASCII fonts.
-    new_image(width, 4000);
+    image_display_new(width, 4000);
     fill(0, 0, width - 1, 3999, 0xFFFFFF);
     s32 y = 10;
     for (u32 i = 0; i < BUILTIN_FONT_COUNT; ++i) {
@@ -265,7 +232,7 @@ int main(int argc, char** argv) {
     write(dir + "/specimen_ascii.png", y);
 
     for (char ed : {'B', 'J', 'V'}) {
-        new_image(width, 6000);
+        image_display_new(width, 6000);
         fill(0, 0, width - 1, 5999, 0xFFFFFF);
         y = 10;
         for (u32 i = 0; i < BUILTIN_FONT_COUNT; ++i) {

@@ -17,36 +17,13 @@
 #include "gui/text_label.h"
 #include "gui/text_label_data.h"
 #include "platform/png.h"
+#include "tools/common/image_display.h"
 
 namespace {
 
-plat::RgbImage g_img;
-
-void put(s32 x, s32 y, u32 host) {
-    if (x < 0 || y < 0 || x >= g_img.width || y >= g_img.height) return;
-    u8* p = &g_img.rgb[(static_cast<size_t>(y) * g_img.width + x) * 3];
-    p[0] = static_cast<u8>(host);
-    p[1] = static_cast<u8>(host >> 8);
-    p[2] = static_cast<u8>(host >> 16);
-}
-void img_pixel(u32, s32 x, s32 y, u32 c) { put(x, y, c); }
-void img_hline(u32, s32 x0, s32 x1, s32 y, u32 c) {
-    for (s32 x = x0; x <= x1; ++x) put(x, y, c);
-}
-void img_vline(u32, s32 x, s32 y0, s32 y1, u32 c) {
-    for (s32 y = y0; y <= y1; ++y) put(x, y, c);
-}
-void img_fill(u32, const Rect* r, u32 c) {
-    for (s32 y = r->top; y <= r->bottom; ++y) img_hline(0, r->left, r->right, y, c);
-}
-u32 img_colour(u32, u32 rgb) { return bc_lcd_rgb_to_color(rgb); }
-void img_stub() {}
-DisplayDriver g_display = {40,        0,         0,        0,          img_pixel, img_stub,
-                           img_hline, img_vline, img_fill, img_colour, img_stub};
-
 DrawContext context(const Font* font, u32 rgb) {
     DrawContext ctx;
-    gfx_init_context(&ctx, &g_display);
+    gfx_init_context(&ctx, &image_display_driver);
     if (font) text_set_font(&ctx, font);
     ctx.foreground = bc_lcd_rgb_to_color(rgb);
     return ctx;
@@ -138,12 +115,8 @@ int main(int argc, char** argv) {
             }
             for (size_t page = 0; page < pages.size(); ++page) {
             const std::vector<Place>& places = pages[page];
-            g_img.width = page_w;
-            g_img.height = 1120;
-            g_img.rgb.assign(static_cast<size_t>(g_img.width) * g_img.height * 3, 0);
-            g_display.width = static_cast<u16>(g_img.width);
-            g_display.height = static_cast<u16>(std::min(g_img.height, 65535));
-            frame(0, 0, g_img.width - 1, g_img.height - 1, 0xEFF0F1, true);
+            image_display_new(page_w, 1120);
+            frame(0, 0, image_display_image.width - 1, image_display_image.height - 1, 0xEFF0F1, true);
             char title[96];
             std::snprintf(title, sizeof title, "Edition %c, language %u, page %zu of %zu (id, box, font)",
                           ed.edition->letter, lcid, page + 1, pages.size());
@@ -167,7 +140,7 @@ int main(int argc, char** argv) {
             char path[512];
             std::snprintf(path, sizeof path, "%s/texts_%c_%u_%zu.png", out.c_str(), ed.edition->letter,
                           lcid, page + 1);
-            if (!plat::png_write(path, g_img)) {
+            if (!plat::png_write(path, image_display_image)) {
                 std::fprintf(stderr, "cannot write %s\n", path);
                 return 1;
             }
