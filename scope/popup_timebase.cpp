@@ -11,6 +11,7 @@
 #include "gui/controls.h"
 #include "gui/polygon.h"
 #include "gui/vimage.h"
+#include "scope/popup_loop.h"
 #include "scope/popup_menus.h"
 #include "scope/popup_util.h"
 #include "scope/scope_screen.h"
@@ -82,33 +83,14 @@ u16 tbpop_slider_points(u16 x, f32 lo, f32 hi) {
 u8 tbpop_run(ScopeScreen* s) {
     TimebasePopup p{};
     p.screen = s;
-    touch_flush();
-    touch_gesture.mode = GESTURE_MODE_TAP;
-    touch_gesture_init(&touch_gesture);
-    board_clear_keys();
-    ScopeMenuButton& button = s->buttons[SCOPE_MENU_TIME_BASE - 1];
-    button.pressed = 1;
-    scope_menu_draw(s);
+    popup_open(s, SCOPE_MENU_TIME_BASE);
 
     p.panel = Rect{70, 50, 578, 376};
     tbpop_layout(&p);
     tbpop_draw(&p);
 
     DeviceMode& m = mode_current;
-    for (;;) {
-        const u8 got = touch_poll(&touch_event);
-        const u8 key = board_poll_key();
-        if (key == 1 || key == 2) {
-            button.pressed = 0;
-            scope_menu_draw(s);
-            return key == 1 ? 0 : SCOPE_MENU_HOME;
-        }
-        if (!got) continue;
-        touch_gesture_feed(&touch_gesture, &touch_event);
-        if (!touch_gesture.tap.tap_flag) continue;
-        const u16 x = touch_gesture.tap.last.x;
-        const u16 y = touch_gesture.tap.last.y;
-
+    return popup_loop(s, SCOPE_MENU_TIME_BASE, p.close.button, [&](u16 x, u16 y) {
         const u8 old_mode = m.time_mode;
         tbpop_on_list(&p, x, y);
         if (m.time_mode != old_mode) {
@@ -156,19 +138,7 @@ u8 tbpop_run(ScopeScreen* s) {
         }
 
         tbpop_on_slider(&p, x, y);
-
-        const u8 c = scope_menu_hit(s, x, y);
-        if (c != 0) {
-            button.pressed = 0;
-            scope_menu_draw(s);
-            return c;
-        }
-        if (rect_contains(&p.close.button, x, y)) break;
-        touch_gesture.tap.tap_flag = 0;
-    }
-    button.pressed = 0;
-    scope_menu_draw(s);
-    return SCOPE_MENU_TIME_BASE;
+    });
 }
 
 void tbpop_layout(TimebasePopup* p) {
