@@ -1,6 +1,6 @@
 # Picture files: the OBM converter, the page renderer and the help pages,
 # guide pictures and user manual rendered from data/pages into
-# build/KEORBA/HELP/HelpEnUs.
+# build/KEORBA/HELP/HelpEnUs and one folder per translated language.
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 
 add_library(orba_obm_writer STATIC ${CMAKE_SOURCE_DIR}/tools/obm/obm_writer.cpp)
@@ -13,29 +13,69 @@ target_link_libraries(obm_convert PRIVATE orba_obm_writer)
 add_executable(page_render ${CMAKE_SOURCE_DIR}/tools/pages/page_render.cpp)
 target_link_libraries(page_render PRIVATE orba_obm_writer PkgConfig::FREETYPE)
 
-set(ORBA_HELP_EN_DIR ${CMAKE_BINARY_DIR}/KEORBA/HELP/HelpEnUs)
+# English from the sources; every other language from the same sources and
+# its catalogues data/pages/i18n/LANG/*.po, into HelpXx beside HelpEnUs. One
+# command per language, so that the languages render in parallel.
+set(ORBA_HELP_LANGUAGES bg de fr hu ru sk)
+# On: a text without translation, or a catalogue entry whose English text is
+# gone, fails the build instead of a warning with English shown.
+option(ORBA_PAGES_STRICT "Fail the build on untranslated or obsolete page texts" OFF)
+set(ORBA_HELP_DIR ${CMAKE_BINARY_DIR}/KEORBA/HELP)
 file(GLOB_RECURSE ORBA_PAGE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/pages/*.page)
 list(SORT ORBA_PAGE_SOURCES)
-set(ORBA_PAGES_STAMP ${CMAKE_BINARY_DIR}/generated/pages.stamp)
 if(ORBA_PAGE_SOURCES)
-add_custom_command(
-  OUTPUT ${ORBA_PAGES_STAMP}
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ORBA_HELP_EN_DIR}
-  COMMAND page_render --out ${ORBA_HELP_EN_DIR} ${ORBA_PAGE_SOURCES}
-  COMMAND ${CMAKE_COMMAND} -E touch ${ORBA_PAGES_STAMP}
-  DEPENDS page_render ${ORBA_PAGE_SOURCES}
-  COMMENT "Rendering help pages and guide pictures"
-  VERBATIM)
-add_custom_target(orba_help_pages ALL DEPENDS ${ORBA_PAGES_STAMP})
+set(ORBA_PAGES_STAMPS)
+foreach(lang en ${ORBA_HELP_LANGUAGES})
+  if(lang STREQUAL "en")
+    set(folder HelpEnUs)
+    set(lang_args)
+    set(catalogues)
+  else()
+    string(SUBSTRING ${lang} 0 1 first)
+    string(SUBSTRING ${lang} 1 -1 rest)
+    string(TOUPPER ${first} first)
+    set(folder Help${first}${rest})
+    set(lang_args --lang ${lang})
+    if(ORBA_PAGES_STRICT)
+      list(APPEND lang_args --strict)
+    endif()
+    file(GLOB catalogues CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/pages/i18n/${lang}/*.po)
+  endif()
+  set(stamp ${CMAKE_BINARY_DIR}/generated/pages-${lang}.stamp)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${ORBA_HELP_DIR}/${folder}
+    COMMAND page_render ${lang_args} --out ${ORBA_HELP_DIR}/${folder} ${ORBA_PAGE_SOURCES}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS page_render ${ORBA_PAGE_SOURCES} ${catalogues}
+    COMMENT "Rendering help pages and guide pictures into ${folder}"
+    VERBATIM)
+  list(APPEND ORBA_PAGES_STAMPS ${stamp})
+  # Previews for review: cmake --build build --target page_previews (English)
+  # or page_previews_de, ... into build/page_previews[/LANG]
+  if(lang STREQUAL "en")
+    set(preview_target page_previews)
+    set(preview_dir ${CMAKE_BINARY_DIR}/page_previews)
+  else()
+    set(preview_target page_previews_${lang})
+    set(preview_dir ${CMAKE_BINARY_DIR}/page_previews/${lang})
+  endif()
+  add_custom_target(${preview_target}
+    COMMAND page_render ${lang_args} --out ${preview_dir}/obm --png ${preview_dir} ${ORBA_PAGE_SOURCES}
+    DEPENDS page_render ${ORBA_PAGE_SOURCES} ${catalogues}
+    VERBATIM)
+endforeach()
+add_custom_target(orba_help_pages ALL DEPENDS ${ORBA_PAGES_STAMPS})
 list(APPEND ORBA_DATA_TARGETS orba_help_pages)
-endif()
 
-# Previews for review: cmake --build build --target page_previews
-add_custom_target(page_previews
-  COMMAND page_render --out ${CMAKE_BINARY_DIR}/page_previews/obm
-          --png ${CMAKE_BINARY_DIR}/page_previews ${ORBA_PAGE_SOURCES}
-  DEPENDS page_render ${ORBA_PAGE_SOURCES}
-  VERBATIM)
+# Brings every catalogue up to date with the English sources:
+# cmake --build build --target page_catalogues
+set(extract_commands)
+foreach(lang ${ORBA_HELP_LANGUAGES})
+  list(APPEND extract_commands COMMAND page_render --extract ${lang} ${ORBA_PAGE_SOURCES})
+endforeach()
+add_custom_target(page_catalogues ${extract_commands} DEPENDS page_render VERBATIM)
+endif()
 
 # The unit tests read the built pages: build them first. The test targets
 # are defined after the parts, hence the deferred call.

@@ -71,9 +71,7 @@ bool same(const std::string& dir, const std::string& a, const std::string& b) {
 TEST(MenusTestLibrary, GroupListTestAndGuidePictureThenBackToTheMainMenu) {
     const std::string dir = scratch_dir();
     // The guide pictures ship on the card.
-    std::filesystem::create_directories(dir + "/KEORBA/HELP");
-    std::filesystem::copy(std::string(ORBA_BINARY_DIR) + "/KEORBA/HELP", dir + "/KEORBA/HELP",
-                          std::filesystem::copy_options::recursive);
+    install_help_pages(dir);
     const auto r = run_headless(
         program_path('B'), dir,
         BOOT + shot("main") + OPEN_LIBRARY + shot("groups") + group(1) + shot("sensors") + row(0) + shot("abs") +
@@ -166,4 +164,28 @@ TEST(MenusTestLibrary, GroupScreenAndAListInTheJapanAndVietnamEditions) {
         expect_matches_reference(dir + "/groups.png", std::string("menus_groups_") + edition + "_" + lang);
         expect_matches_reference(dir + "/diesel.png", std::string("menus_diesel_") + edition + "_" + lang);
     }
+}
+
+// German chosen: the user manual, a test's help page and a guide picture
+// open from the German help folder. The English folder is left off the
+// card, so a page that shows can only have come from there.
+TEST(MenusTestLibrary, GermanShowsTheGermanHelpPages) {
+    const std::string dir = scratch_dir();
+    install_help_pages(dir);
+    std::filesystem::remove_all(dir + "/KEORBA/HELP/HelpEnUs");
+    write_file(dir + "/KEORBA/KEORBA.SET", settings_with_language(1031));
+    const std::string MANUAL = "tap 666 380\nwait 800\n";
+    const auto r = run_headless(
+        program_path('B'), dir,
+        BOOT + MANUAL + shot("manual") + VIEWER_CLOSE + OPEN_LIBRARY + group(1) + row(0) + row(0) +
+            shot("test1") + SCOPE_HELP + shot("test1_guide") + VIEWER_CLOSE + SCOPE_EXIT +
+            row(2) + "wait 500\n" + shot("guide") + VIEWER_CLOSE + BACK + BACK + BACK + POWER);
+    ASSERT_EQ(r.status, 0) << r.err;
+    constexpr unsigned TITLE_BAND = 0xF88000;  // the pages' orange in 16-bit colour
+    EXPECT_EQ(pixel(load_png(dir + "/manual.png"), 300, 20), TITLE_BAND) << "the manual did not open";
+    const auto test1 = load_png(dir + "/test1.png");
+    const auto test1_guide = load_png(dir + "/test1_guide.png");
+    EXPECT_EQ(pixel(test1_guide, 300, 20), TITLE_BAND) << "the test's help page did not open";
+    EXPECT_GT(count_differences(test1, test1_guide, Area{0, 0, 640, 479}), 10000);
+    EXPECT_EQ(pixel(load_png(dir + "/guide.png"), 300, 20), TITLE_BAND) << "the guide picture did not open";
 }

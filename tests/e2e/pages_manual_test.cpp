@@ -21,9 +21,7 @@ constexpr unsigned COLUMN = 0x808080;
 
 TEST(UserManual, OpensFollowsALinkGoesBackAndLeaves) {
     const std::string dir = scratch_dir();
-    fs::create_directories(dir + "/KEORBA");
-    fs::copy(std::string(ORBA_BINARY_DIR) + "/KEORBA/HELP", dir + "/KEORBA/HELP",
-             fs::copy_options::recursive);
+    install_help_pages(dir);
     const auto r = run_headless(program_path('B'), dir,
                                 std::string(BOOT) +
                                     "tap 666 380\nwait 800\nshot contents.png\n"  // Help

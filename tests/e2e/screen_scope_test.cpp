@@ -175,9 +175,7 @@ TEST(ScopeScreen, SwipesInTheGraphMoveTheTriggerLevelByAtMostTenRows) {
 TEST(ScopeScreen, RunningPresetZeroMatchesItsReferencePicture) {
     const std::string dir = scratch_dir();
     // With the help pages on the card, as installed: the help button is live.
-    std::filesystem::create_directories(dir + "/KEORBA");
-    std::filesystem::copy(std::string(ORBA_BINARY_DIR) + "/KEORBA/HELP", dir + "/KEORBA/HELP",
-                          std::filesystem::copy_options::recursive);
+    install_help_pages(dir);
     const auto r = run_headless(program_path('B'), dir,
                                 std::string(BOOT) + OPEN_SCOPE + RUN_STOP + "wait 800\nshot run.png\n" + EXIT + POWER);
     ASSERT_EQ(r.status, 0) << r.err;

@@ -25,6 +25,17 @@ std::string scratch_dir() {
     return dir.string();
 }
 
+void install_help_pages(const std::string& dir) {
+    const fs::path from = fs::path(ORBA_BINARY_DIR) / "KEORBA/HELP";
+    const fs::path to = fs::path(dir) / "KEORBA/HELP";
+    fs::create_directories(to);
+    for (const auto& e : fs::recursive_directory_iterator(from)) {
+        const fs::path target = to / fs::relative(e.path(), from);
+        if (e.is_directory()) fs::create_directories(target);
+        else fs::create_symlink(e.path(), target);
+    }
+}
+
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;

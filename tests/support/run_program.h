@@ -18,6 +18,11 @@ struct RunResult {
 // A fresh empty folder under the build tree, named after the running test.
 std::string scratch_dir();
 
+// Puts the built help pages on the card in DIR as an installation does:
+// KEORBA/HELP with every language folder. The pages are links to the built
+// files: they are only read, and a copy of every language would be large.
+void install_help_pages(const std::string& dir);
+
 // Runs PROGRAM --headless script [--clock CLOCK] in DIR with the script
 // text written to DIR/script.txt.
 RunResult run_headless(const std::string& program, const std::string& dir,

@@ -56,11 +56,11 @@ protected:
     }
     // Opens a page as the help system resolves it and checks what a viewer
     // needs: the header, a pixel block, a width clear of the button column.
-    void expect_valid(const std::string& page) {
+    void expect_valid(const std::string& page, const std::string& folder = "HelpEnUs") {
         ObmViewer v;
         std::memset(&v, 0, sizeof v);
         v.screen = {0, 0, 799, 479};
-        const std::string path = "KEORBA/HELP/HelpEnUs/" + page;
+        const std::string path = "KEORBA/HELP/" + folder + "/" + page;
         ASSERT_EQ(bc_obm_load_page(&v, path.c_str()), 0) << page;
         EXPECT_LE(v.header.width, 749) << page;
         bool pixels = false;
@@ -73,6 +73,7 @@ protected:
             << page;
         bc_obm_close();
     }
+    void check_pages_and_links(const std::string& folder, const std::set<std::string>& pages);
     std::string saved_;
 };
 
@@ -81,18 +82,36 @@ TEST_F(BuiltPages, EveryNamedPageExistsAndOpens) {
     for (const char* page : kNamedPages) expect_valid(page);
 }
 
-TEST_F(BuiltPages, EveryLinkLeadsToABuiltPage) {
-    const std::filesystem::path root = std::filesystem::path(ORBA_BINARY_DIR) / "KEORBA/HELP/HelpEnUs";
+std::set<std::string> pages_in(const std::string& folder) {
+    const std::filesystem::path root = std::filesystem::path(ORBA_BINARY_DIR) / "KEORBA/HELP" / folder;
     std::set<std::string> pages;
+    if (!std::filesystem::is_directory(root)) return pages;
     for (auto& e : std::filesystem::recursive_directory_iterator(root))
         if (e.is_regular_file()) pages.insert(std::filesystem::relative(e.path(), root).generic_string());
-    ASSERT_FALSE(pages.empty());
+    return pages;
+}
+
+// English and every language with pages of its own: the same pages in each
+// folder, every one valid, every link leading to a page of the same folder.
+TEST_F(BuiltPages, EveryFolderHoldsEveryPageAndEveryLinkLeadsToABuiltPage) {
+    const std::set<std::string> english = pages_in("HelpEnUs");
+    ASSERT_FALSE(english.empty());
+    for (const char* folder : {"HelpEnUs", "HelpBg", "HelpDe", "HelpFr", "HelpHu", "HelpRu", "HelpSk"}) {
+        SCOPED_TRACE(folder);
+        const std::set<std::string> pages = pages_in(folder);
+        EXPECT_EQ(pages, english);
+        check_pages_and_links(folder, pages);
+    }
+}
+
+void BuiltPages::check_pages_and_links(const std::string& folder, const std::set<std::string>& pages) {
+    const std::filesystem::path root = std::filesystem::path(ORBA_BINARY_DIR) / "KEORBA/HELP" / folder;
     for (const std::string& page : pages) {
-        expect_valid(page);
+        expect_valid(page, folder);
         ObmViewer v;
         std::memset(&v, 0, sizeof v);
         v.screen = {0, 0, 799, 479};
-        const std::string path = "KEORBA/HELP/HelpEnUs/" + page;
+        const std::string path = "KEORBA/HELP/" + folder + "/" + page;
         ASSERT_EQ(bc_obm_load_page(&v, path.c_str()), 0);
         bc_obm_close();
         // Every link record must name a page that was built.

@@ -139,9 +139,7 @@ TEST_F(ScopeScreenTest, SideMenuRowsAndHits) {
 
 TEST_F(ScopeScreenTest, ButtonsFollowTheSetup) {
     start("");
-    std::filesystem::create_directories(dir_ + "/KEORBA");
-    std::filesystem::copy(std::string(ORBA_BINARY_DIR) + "/KEORBA/HELP", dir_ + "/KEORBA/HELP",
-                          std::filesystem::copy_options::recursive);
+    orbatest::install_help_pages(dir_);
     ScopeScreen s;
     lay_out(&s);
     EXPECT_EQ(s.buttons[SCOPE_MENU_HELP - 1].enabled, 1) << "preset 0 names a guide page that exists";

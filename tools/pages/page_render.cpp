@@ -260,6 +260,189 @@ void arrow(Canvas& cv, float x0, float y0, float x1, float y1, float w, Colour c
     cv.paint(c);
 }
 
+// ------------------------------------------------------------------ language
+// A page's drawing is defined once, in English; the words of another
+// language come from a catalogue beside the source, keyed by the English
+// text (i18n/LANG/SOURCE.po, format in data/pages/README.md).
+struct Entry {
+    std::string text;                // translation, "" while untranslated
+    std::vector<std::pair<std::string, std::string>> refs;  // (kind, pages) showing it, for extraction
+};
+
+struct Language {
+    std::string code;           // "" renders English
+    bool strict = false;        // untranslated or obsolete texts are errors
+    bool list_missing = false;  // name every untranslated text in the warning
+    bool decimal_comma = false;
+    // the catalogue of the source being rendered
+    std::map<std::string, Entry> catalogue;
+    std::set<std::string> used;
+    // texts in order of appearance, for extraction
+    std::vector<std::string> order;
+    std::map<std::string, Entry> seen;
+    int untranslated = 0, obsolete = 0;
+    std::vector<std::string> problems;  // fit and catalogue errors, reported together
+};
+Language g_lang;
+
+// Where the renderer is, for messages: file:line and page.
+struct Context {
+    std::string where, page;
+};
+Context g_ctx;
+
+void problem(const std::string& what) {
+    const std::string msg = g_ctx.where + ": " + g_ctx.page + " [" +
+                            (g_lang.code.empty() ? std::string("en") : g_lang.code) + "]: " + what;
+    if (std::find(g_lang.problems.begin(), g_lang.problems.end(), msg) == g_lang.problems.end())
+        g_lang.problems.push_back(msg);
+}
+
+// Texts without a letter ("12", "+", "−") are the same in every language;
+// a decimal point still needs the language's separator.
+bool translatable(const std::string& s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (std::isalpha(c) || c >= 0x80) return true;
+        if (c == '.' && i > 0 && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i - 1])) &&
+            std::isdigit(static_cast<unsigned char>(s[i + 1])))
+            return true;
+    }
+    return false;
+}
+
+std::size_t count_of(const std::string& s, const std::string& what) {
+    std::size_t n = 0;
+    for (auto p = s.find(what); p != std::string::npos; p = s.find(what, p + what.size())) ++n;
+    return n;
+}
+
+// The text shown for an English text on the current page. KIND tells the
+// translator where it stands (in the catalogue's reference comment).
+std::string tr(const std::string& kind, const std::string& en) {
+    if (!translatable(en)) return en;
+    Entry& e = g_lang.seen[en];
+    if (e.refs.empty()) g_lang.order.push_back(en);
+    auto ref = std::find_if(e.refs.begin(), e.refs.end(), [&](auto& r) { return r.first == kind; });
+    if (ref == e.refs.end()) e.refs.push_back({kind, g_ctx.page});
+    else if (ref->second.size() < g_ctx.page.size() || ref->second.compare(ref->second.size() - g_ctx.page.size(), std::string::npos, g_ctx.page) != 0)
+        ref->second += " " + g_ctx.page;
+    if (g_lang.code.empty()) return en;
+    const bool first = g_lang.used.insert(en).second;
+    auto it = g_lang.catalogue.find(en);
+    if (it == g_lang.catalogue.end() || it->second.text.empty()) {
+        if (!first) return en;
+        ++g_lang.untranslated;
+        if (g_lang.strict) problem("not translated: \"" + en + "\"");
+        else if (g_lang.list_missing)
+            std::fprintf(stderr, "%s: %s [%s]: untranslated: \"%s\"\n", g_ctx.where.c_str(),
+                         g_ctx.page.c_str(), g_lang.code.c_str(), en.c_str());
+        return en;
+    }
+    const std::string& t = it->second.text;
+    if (count_of(t, "**") != count_of(en, "**"))
+        problem("the translation of \"" + en + "\" must keep the **bold** marks");
+    if (count_of(t, "|") != count_of(en, "|") && kind != "box")
+        problem("the translation of \"" + en + "\" must keep its '|' separators");
+    return t;
+}
+
+std::string unescape(const std::string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size()) ++i;
+        out += s[i];
+    }
+    return out;
+}
+
+std::string escape(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// The quoted string after KEY at the start of LINE, or false.
+bool quoted(const std::string& line, const std::string& key, std::string& out) {
+    if (line.compare(0, key.size(), key) != 0) return false;
+    const auto a = line.find('"', key.size());
+    const auto b = line.rfind('"');
+    if (a == std::string::npos || b == a) return false;
+    out = unescape(line.substr(a + 1, b - a - 1));
+    return true;
+}
+
+std::string catalogue_path(const std::string& source, const std::string& lang) {
+    const std::filesystem::path p(source);
+    return (p.parent_path() / "i18n" / lang / p.stem()).string() + ".po";
+}
+
+// Reads a catalogue; obsolete ("#~") entries go to OLD when given.
+std::map<std::string, Entry> read_catalogue(const std::string& file, std::map<std::string, Entry>* old) {
+    std::map<std::string, Entry> out;
+    std::ifstream f(file);
+    std::string line, id;
+    bool have_id = false, obsolete_id = false;
+    int n = 0;
+    while (std::getline(f, line)) {
+        ++n;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string s;
+        if (quoted(line, "msgid ", s) || quoted(line, "#~ msgid ", s)) {
+            id = s;
+            have_id = true;
+            obsolete_id = line[0] == '#';
+        } else if (quoted(line, "msgstr ", s) || quoted(line, "#~ msgstr ", s)) {
+            if (!have_id) {
+                std::fprintf(stderr, "%s:%d: msgstr without msgid\n", file.c_str(), n);
+                std::exit(1);
+            }
+            if (!obsolete_id) out[id].text = s;
+            else if (old) (*old)[id].text = s;
+            have_id = false;
+        } else if (!line.empty() && line[0] != '#') {
+            std::fprintf(stderr, "%s:%d: expected msgid \"...\" or msgstr \"...\" on one line\n", file.c_str(), n);
+            std::exit(1);
+        }
+    }
+    return out;
+}
+
+// Writes the catalogue of one source: the texts in page order with the
+// translations kept, then translations whose English text is gone.
+void write_catalogue(const std::string& file, const std::string& source) {
+    std::map<std::string, Entry> old;
+    std::map<std::string, Entry> cur = read_catalogue(file, &old);
+    for (auto& [id, e] : cur)
+        if (!g_lang.seen.count(id) && !e.text.empty()) old[id] = e;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    std::ofstream f(file);
+    f << "# Page texts of " << std::filesystem::path(source).filename().string() << " in language '"
+      << g_lang.code << "'.\n"
+      << "# Written by page_render --extract; fill in each msgstr (format: data/pages/README.md).\n";
+    int open = 0, gone = 0;
+    for (const std::string& id : g_lang.order) {
+        std::string t;
+        if (cur.count(id)) t = cur[id].text;
+        else if (old.count(id)) t = old[id].text;
+        old.erase(id);
+        if (t.empty()) ++open;
+        f << "\n";
+        for (auto& r : g_lang.seen[id].refs) f << "#: " << r.first << ": " << r.second << "\n";
+        f << "msgid \"" << escape(id) << "\"\nmsgstr \"" << escape(t) << "\"\n";
+    }
+    for (auto& [id, e] : old) {
+        if (e.text.empty()) continue;
+        ++gone;
+        f << "\n#~ msgid \"" << escape(id) << "\"\n#~ msgstr \"" << escape(e.text) << "\"\n";
+    }
+    std::printf("%s: %zu texts, %d untranslated, %d obsolete\n", file.c_str(), g_lang.order.size(), open,
+                gone);
+}
+
 // ------------------------------------------------------------------ text
 struct Fonts {
     FT_Library lib = nullptr;
@@ -296,6 +479,11 @@ float text_run(Canvas* cv, float x, float y, const std::string& s, int size, int
     FT_UInt prev = 0;
     for (unsigned cp : utf8(s)) {
         const FT_UInt gi = FT_Get_Char_Index(f, cp);
+        if (gi == 0 && cv) {
+            char b[64];
+            std::snprintf(b, sizeof b, "character U+%04X is not in the page font", cp);
+            problem(b);
+        }
         if (prev && gi && FT_HAS_KERNING(f)) {
             FT_Vector k;
             FT_Get_Kerning(f, prev, gi, FT_KERNING_DEFAULT, &k);
@@ -356,20 +544,55 @@ std::vector<Word> split_words(const std::string& s, int base_style) {
     return out;
 }
 
+// A word ends in '\x01' when the next follows without a space (a style
+// change inside the word), in '\x02' when it may also break there (after a
+// hyphen of a word too long for its column).
+bool joined(const std::string& t) { return !t.empty() && (t.back() == '\x01' || t.back() == '\x02'); }
+
+std::string bare(const std::string& t) { return joined(t) ? t.substr(0, t.size() - 1) : t; }
+
+bool letter_at(const std::string& s, std::size_t i) {
+    return i < s.size() && (std::isalpha(static_cast<unsigned char>(s[i])) || static_cast<unsigned char>(s[i]) >= 0x80);
+}
+
+// Splits the words wider than WIDTH after their hyphens (between letters),
+// which long compounds of some languages need; the others stay whole.
+std::vector<Word> break_long_words(const std::vector<Word>& words, int width, int size) {
+    std::vector<Word> out;
+    for (const Word& w : words) {
+        const std::string t = bare(w.text);
+        if (text_width(t, size, w.style) <= width) {
+            out.push_back(w);
+            continue;
+        }
+        std::size_t from = 0;
+        for (std::size_t i = 1; i + 1 < t.size(); ++i)
+            if (t[i] == '-' && letter_at(t, i - 1) && letter_at(t, i + 1)) {
+                out.push_back({t.substr(from, i + 1 - from) + '\x02', w.style});
+                from = i + 1;
+            }
+        out.push_back({t.substr(from) + w.text.substr(t.size()), w.style});
+    }
+    return out;
+}
+
 // Wraps and (when cv) draws rich text inside width; returns the height used.
 int draw_flow(Canvas* cv, int x, int y, int width, const std::string& s, int size, int style,
               Colour c, int line_h, bool centred = false) {
-    const std::vector<Word> words = split_words(s, style);
+    const std::vector<Word> words = break_long_words(split_words(s, style), width, size);
     const float space = text_width(" ", size, 0);
     std::vector<std::vector<Word>> lines(1);
     float used = 0;
     for (const Word& w : words) {
-        const bool glued = !w.text.empty() && w.text.back() == '\x01';
-        std::string t = glued ? w.text.substr(0, w.text.size() - 1) : w.text;
+        const std::string t = bare(w.text);
         const float ww = text_width(t, size, w.style);
-        const bool prev_glued = !lines.back().empty() && lines.back().back().text.back() == '\x01';
-        const float need = (lines.back().empty() || prev_glued) ? ww : space + ww;
-        if (!lines.back().empty() && !prev_glued && used + need > width) {
+        if (cv && ww > width)
+            problem("the word \"" + t + "\" is " + std::to_string(static_cast<int>(ww)) +
+                    " px wide, its column " + std::to_string(width) + " px");
+        const std::string prev = lines.back().empty() ? "" : lines.back().back().text;
+        const bool prev_glued = !prev.empty() && prev.back() == '\x01';
+        const float need = (prev.empty() || joined(prev)) ? ww : space + ww;
+        if (!prev.empty() && !prev_glued && used + need > width) {
             lines.emplace_back();
             used = ww;
         } else {
@@ -382,20 +605,14 @@ int draw_flow(Canvas* cv, int x, int y, int width, const std::string& s, int siz
         if (cv) {
             float lw = 0;
             if (centred) {
-                for (std::size_t i = 0; i < ln.size(); ++i) {
-                    std::string t = ln[i].text;
-                    bool g = !t.empty() && t.back() == '\x01';
-                    if (g) t.pop_back();
-                    lw += text_width(t, size, ln[i].style) + (g || i + 1 == ln.size() ? 0 : space);
-                }
+                for (std::size_t i = 0; i < ln.size(); ++i)
+                    lw += text_width(bare(ln[i].text), size, ln[i].style) +
+                          (joined(ln[i].text) || i + 1 == ln.size() ? 0 : space);
             }
             float pen = centred ? x + (width - lw) / 2 : static_cast<float>(x);
             for (std::size_t i = 0; i < ln.size(); ++i) {
-                std::string t = ln[i].text;
-                const bool g = !t.empty() && t.back() == '\x01';
-                if (g) t.pop_back();
-                pen += text_run(cv, pen, yy + size * 0.95f, t, size, ln[i].style, c);
-                if (!g) pen += space;
+                pen += text_run(cv, pen, yy + size * 0.95f, bare(ln[i].text), size, ln[i].style, c);
+                if (!joined(ln[i].text)) pen += space;
             }
         }
         yy += line_h;
@@ -422,6 +639,12 @@ std::vector<std::string> tokens(const std::string& s) {
         }
     }
     return out;
+}
+
+std::string trim(const std::string& s) {
+    const auto a = s.find_first_not_of(" \t");
+    if (a == std::string::npos) return "";
+    return s.substr(a, s.find_last_not_of(" \t") - a + 1);
 }
 
 [[noreturn]] void fail(const std::string& where, const std::string& what) {
@@ -540,11 +763,16 @@ void kv_table(Page& pg, const std::vector<std::pair<std::string, std::string>>& 
 void link_button(Page& pg, const std::string& where, const std::string& rest, bool back) {
     const auto bar = rest.find('|');
     if (bar == std::string::npos) fail(where, "expected 'TARGET | text'");
-    std::string target = rest.substr(0, bar), text = rest.substr(bar + 1);
-    while (!target.empty() && target.back() == ' ') target.pop_back();
-    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    const std::string target = trim(rest.substr(0, bar));
+    const std::string text = tr(back ? "back button" : "link button", trim(rest.substr(bar + 1)));
     const int h = back ? 44 : 50;
     const int w = back ? 300 : CONTENT_W;
+    // the text ends before the arrow (link) or the button's edge (back)
+    const float room = back ? w - 52.0f - 10 : w - 16.0f - 52;
+    const float tw = text_width(text, back ? 19 : 21, 1);
+    if (tw > room)
+        problem("button text \"" + text + "\" is " + std::to_string(static_cast<int>(tw)) + " px wide, the button has room for " +
+                std::to_string(static_cast<int>(room)));
     pg.cv->begin();
     rrect_mask(*pg.cv, MARGIN, static_cast<float>(pg.y), static_cast<float>(w), static_cast<float>(h), 9);
     pg.cv->paint(hex(back ? "#EEF0F3" : "paleblue"));
@@ -635,30 +863,36 @@ void shape(const std::string& where, const std::vector<std::string>& t, Pts& out
 std::string fmt(float v) {
     char b[32];
     std::snprintf(b, sizeof b, "%g", std::fabs(v) < 1e-6f ? 0.0f : v);
+    if (g_lang.decimal_comma) std::replace(b, b + std::strlen(b), '.', ',');
     return b;
 }
 
-void scope(Page& pg, const std::string& /*where*/, int height, const std::vector<Line>& body) {
+void scope(Page& pg, const std::string& where, int height, const std::vector<Line>& body) {
     ChannelScale sa, sb;
     std::string time_label;
     Pts tra, trb;
     std::vector<std::vector<std::string>> extras;
     for (const Line& l : body) {
+        g_ctx.where = l.where;
         auto t = tokens(l.cmd + " " + l.rest);
         if (t[0] == "time") {
-            time_label = l.rest;
+            time_label = t.size() > 1 ? tr("time base", t[1]) : "";
         } else if (t[0] == "rangeA" || t[0] == "rangeB") {
             ChannelScale& s = t[0] == "rangeA" ? sa : sb;
             if (t.size() < 4) fail(l.where, "rangeX LO HI \"label\"");
             s.used = true;
             s.lo = num(l.where, t[1]);
             s.hi = num(l.where, t[2]);
-            s.label = t[3];
+            s.label = tr("channel label", t[3]);
         } else if (t[0] == "A" || t[0] == "B") {
             if (t.size() < 2) fail(l.where, "trace shape missing");
             shape(l.where, t, t[0] == "A" ? tra : trb);
         } else if (t[0] == "label" || t[0] == "arrow" || t[0] == "levelA" || t[0] == "levelB" ||
                    t[0] == "span") {
+            const std::size_t text_at = t[0] == "label" ? 3 : t[0] == "span" ? 4 : 2;
+            if (t[0] != "arrow" && t.size() > text_at)
+                t[text_at] = tr(t[0] == "label" ? "sketch label" : t[0] == "span" ? "sketch span" : "sketch level",
+                                t[text_at]);
             extras.push_back(t);
             extras.back().push_back(l.where);
         } else {
@@ -715,6 +949,8 @@ void scope(Page& pg, const std::string& /*where*/, int height, const std::vector
             polyline(cv, {{gx0, y}, {gx1, y}}, 1.5f, hex(e[0] == "levelA" ? "#6C8CF0" : "#F08080"), 6);
             if (e.size() > 3) {
                 const float tw = text_width(e[2], 15, 0);
+                g_ctx.where = w;
+                if (gx0 + 9 + tw > gx1) problem("level text \"" + e[2] + "\" runs out of the graticule");
                 cv.begin();
                 rrect_mask(cv, gx0 + 3, y - 18, tw + 6, 16, 3);
                 cv.paint(hex("white"), 0.85f);
@@ -722,6 +958,12 @@ void scope(Page& pg, const std::string& /*where*/, int height, const std::vector
             }
         }
     }
+    // A label or span text is moved sideways to stay inside the graticule;
+    // one wider than the graticule cannot be placed.
+    auto inside_graticule = [&](const std::string& s, float tx, float tw) {
+        if (tw + 6 > gx1 - gx0) problem("sketch text \"" + s + "\" is wider than the graticule");
+        return std::max(gx0 + 3, std::min(tx, gx1 - 3 - tw));
+    };
     if (!tra.empty()) polyline(cv, clip(tra, sa), 2.6f, hex("A"));
     if (!trb.empty()) polyline(cv, clip(trb, sb), 2.6f, hex("B"));
     for (auto& e : extras) {
@@ -729,9 +971,11 @@ void scope(Page& pg, const std::string& /*where*/, int height, const std::vector
         if (e[0] == "label") {  // label XDIV YDIV "text" [colour]
             if (e.size() < 5) fail(w, "label X Y \"text\"");
             const std::string col = e.size() > 5 ? e[4] : "black";
-            const float tx = X(num(w, e[1]));
+            float tx = X(num(w, e[1]));
             const float ty = std::clamp(Ydiv(num(w, e[2])), gy0 + 19, gy1 - 5);
             const float tw = text_width(e[3], 16, 1);
+            g_ctx.where = w;
+            tx = inside_graticule(e[3], tx, tw);
             cv.begin();
             rrect_mask(cv, tx - 3, ty - 15, tw + 6, 20, 3);
             cv.paint(hex("white"), 0.85f);
@@ -746,13 +990,16 @@ void scope(Page& pg, const std::string& /*where*/, int height, const std::vector
             const float y = std::clamp(Ydiv(num(w, e[3])), gy0 + 24, gy1 - 6);
             arrow(cv, x0, y, x1, y, 1.6f, hex("#202020"), true);
             const float tw = text_width(e[4], 16, 1);
+            g_ctx.where = w;
+            const float tx = inside_graticule(e[4], (x0 + x1) / 2 - tw / 2, tw);
             cv.begin();
-            rrect_mask(cv, (x0 + x1) / 2 - tw / 2 - 3, y - 21, tw + 6, 18, 3);
+            rrect_mask(cv, tx - 3, y - 21, tw + 6, 18, 3);
             cv.paint(hex("white"), 0.85f);
-            text_run(&cv, (x0 + x1) / 2 - tw / 2, y - 7, e[4], 16, 1, hex("#202020"));
+            text_run(&cv, tx, y - 7, e[4], 16, 1, hex("#202020"));
         }
     }
     pg.y = static_cast<int>(gy1) + 8;
+    g_ctx.where = where;
     // legend
     float lx = gx0;
     const int ly = pg.y + 18;
@@ -763,13 +1010,32 @@ void scope(Page& pg, const std::string& /*where*/, int height, const std::vector
         lx += text_run(&cv, lx, static_cast<float>(ly), "B: " + sb.label, 17, 1, hex("B")) + 24;
     }
     if (!time_label.empty()) {
-        const std::string t = tokens(time_label).empty() ? time_label : tokens(time_label)[0];
-        text_run(&cv, gx1 - text_width(t, 17, 1), static_cast<float>(ly), t, 17, 1, hex("#303030"));
+        const float tw = text_width(time_label, 17, 1);
+        if (lx > gx1 - tw) problem("the legend under the sketch (channel labels and time base \"" + time_label +
+                                   "\") is " + std::to_string(static_cast<int>(lx - (gx1 - tw))) + " px too long");
+        text_run(&cv, gx1 - tw, static_cast<float>(ly), time_label, 17, 1, hex("#303030"));
+    } else if (lx - 24 > gx1) {
+        problem("the channel labels under the sketch run past the graticule");
     }
     pg.y += 34;
 }
 
 // ------------------------------------------------------------------ diagrams
+std::vector<std::string> split_bar(const std::string& s) {
+    std::vector<std::string> parts;
+    std::stringstream ss(s);
+    std::string part;
+    while (std::getline(ss, part, '|')) parts.push_back(part);
+    return parts;
+}
+
+// A drawing's free texts have no box of their own: they must stay on the page.
+void text_in_page(const std::string& s, float x, float tw) {
+    if (x < 0 || x + tw > PAGE_W)
+        problem("text \"" + s + "\" runs off the page (x " + std::to_string(static_cast<int>(x)) + " to " +
+                std::to_string(static_cast<int>(x + tw)) + ", the page 0 to " + std::to_string(PAGE_W) + ")");
+}
+
 // Coordinates in pixels inside the page's content column: (0,0) is its top
 // left, x up to 696.
 void diagram(Page& pg, const std::string& where, int height, const std::vector<Line>& body) {
@@ -784,6 +1050,7 @@ void diagram(Page& pg, const std::string& where, int height, const std::vector<L
     for (const Line& l : body) {
         auto t = tokens(l.cmd + " " + l.rest);
         const std::string& w = l.where;
+        g_ctx.where = w;
         auto n = [&](std::size_t i) {
             if (i >= t.size()) fail(w, "missing argument for " + t[0]);
             return num(w, t[i]);
@@ -800,15 +1067,19 @@ void diagram(Page& pg, const std::string& where, int height, const std::vector<L
             if (t.size() > 6) {
                 const int size = t.size() > 7 ? static_cast<int>(n(7)) : 18;
                 const int lh = size + 5;
-                // explicit line breaks with '/'
-                std::vector<std::string> parts;
-                std::stringstream ss(t[6]);
-                std::string part;
-                while (std::getline(ss, part, '|')) parts.push_back(part);
+                // explicit line breaks with '|'
+                const std::vector<std::string> parts = split_bar(tr("box", t[6]));
+                if (lh * static_cast<float>(parts.size()) > bh + 4)
+                    problem("box text \"" + t[6] + "\": " + std::to_string(parts.size()) + " lines do not fit a box " +
+                            std::to_string(static_cast<int>(bh)) + " px high");
                 float ty = y + bh / 2 - lh * parts.size() / 2.0f + size * 0.9f;
                 for (auto& p : parts) {
                     const int st = &p == &parts[0] ? 1 : 0;
-                    text_run(&cv, x + bw / 2 - text_width(p, size, st) / 2, ty, p, size, st, hex("#111111"));
+                    const float tw = text_width(p, size, st);
+                    if (tw > bw - 6)
+                        problem("box line \"" + p + "\" is " + std::to_string(static_cast<int>(tw)) +
+                                " px wide, the box " + std::to_string(static_cast<int>(bw)) + " px");
+                    text_run(&cv, x + bw / 2 - tw / 2, ty, p, size, st, hex("#111111"));
                     ty += lh;
                 }
             }
@@ -849,11 +1120,12 @@ void diagram(Page& pg, const std::string& where, int height, const std::vector<L
                    c == "bctext") {  // text X Y SIZE COLOUR "text"
             const int size = static_cast<int>(n(3));
             const int st = c[0] == 'b' ? 1 : 0;
-            const std::string s = opt(5, "");
+            const std::string s = tr("drawing text", opt(5, ""));
             float x = ox + n(1);
             const float tw = text_width(s, size, st);
             if (c == "ctext" || c == "bctext") x -= tw / 2;
             if (c == "rtext") x -= tw;
+            text_in_page(s, x, tw);
             text_run(&cv, x, oy + n(2), s, size, st, hex(opt(4, "black")));
         } else if (c == "probe") {  // probe X Y CH [ANGLE_DEG]: tip at X,Y
             const std::string ch = opt(3, "A");
@@ -923,10 +1195,7 @@ void diagram(Page& pg, const std::string& where, int height, const std::vector<L
             cv.paint(hex("#3A4350"));
         } else if (c == "connector") {  // connector X Y "pin 1|pin 2|...": pins at X, Y+22+30i
             const float x = ox + n(1), y = oy + n(2);
-            std::vector<std::string> parts;
-            std::stringstream ss(opt(3, ""));
-            std::string part;
-            while (std::getline(ss, part, '|')) parts.push_back(part);
+            const std::vector<std::string> parts = split_bar(tr("connector pins", opt(3, "")));
             const float h = 14 + 30.0f * parts.size();
             cv.begin();
             rrect_mask(cv, x - 16, y, 32, h, 5);
@@ -936,6 +1205,7 @@ void diagram(Page& pg, const std::string& where, int height, const std::vector<L
                 cv.begin();
                 circle_mask(cv, x, py, 6, 0, true);
                 cv.paint(hex("copper"));
+                text_in_page(parts[i], x + 24, text_width(parts[i], 16, 0));
                 text_run(&cv, x + 24, py + 6, parts[i], 16, 0, hex("#111111"));
             }
         } else if (c == "pickup") {  // pickup X Y CH: capacitive HT clip round a lead at X,Y
@@ -1062,8 +1332,15 @@ plat::RgbImage to_image(const Canvas& cv, int height) {
 
 void finish(Page& pg, Output& o, const std::string& where) {
     if (!pg.cv) return;
-    if (pg.cv->max_x >= PAGE_W) fail(where, pg.path + ": drawing runs past the right edge of the page (x " +
-                     std::to_string(pg.cv->max_x) + ", y " + std::to_string(pg.cv->max_x_row) + ")");
+    if (o.out_dir.empty()) {  // extraction only reads the texts
+        pg.cv = nullptr;
+        return;
+    }
+    if (pg.cv->max_x >= PAGE_W) {
+        g_ctx = {where, pg.path};
+        problem("drawing runs past the right edge of the page (x " + std::to_string(pg.cv->max_x) + ", y " +
+                std::to_string(pg.cv->max_x_row) + ")");
+    }
     const int height = std::min(MAX_H, pg.y + 16);
     plat::RgbImage img = to_image(*pg.cv, height);
     std::string err;
@@ -1077,8 +1354,30 @@ void finish(Page& pg, Output& o, const std::string& where) {
     pg.cv = nullptr;
 }
 
+// Counts what the catalogue of FILE lacks or holds in vain.
+void check_catalogue(const std::string& file) {
+    const std::string cat = catalogue_path(file, g_lang.code);
+    int gone = 0;
+    for (auto& [id, e] : g_lang.catalogue)
+        if (!g_lang.used.count(id) && !e.text.empty()) {
+            ++gone;
+            if (g_lang.list_missing && !g_lang.strict)
+                std::fprintf(stderr, "%s: [%s]: obsolete: \"%s\"\n", cat.c_str(), g_lang.code.c_str(), id.c_str());
+            if (g_lang.strict) {
+                g_ctx = {cat, "-"};
+                problem("obsolete: \"" + id + "\" (run page_render --extract " + g_lang.code + ")");
+            }
+        }
+    g_lang.obsolete += gone;
+}
+
 void render_file(const std::string& file, Output& o) {
     const std::vector<Line> lines = read_lines(file);
+    g_lang.seen.clear();
+    g_lang.order.clear();
+    g_lang.used.clear();
+    g_lang.catalogue.clear();
+    if (!g_lang.code.empty()) g_lang.catalogue = read_catalogue(catalogue_path(file, g_lang.code), nullptr);
     Page pg;
     std::string page_where;
     std::vector<std::pair<std::string, std::string>> kv;
@@ -1088,11 +1387,13 @@ void render_file(const std::string& file, Output& o) {
     };
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Line& l = lines[i];
+        g_ctx.where = l.where;
         if (l.cmd != "kv") flush_kv();
         if (l.cmd == "page") {
             finish(pg, o, page_where);
             pg = Page();
             pg.path = l.rest;
+            g_ctx.page = pg.path;
             page_where = l.where;
             if (pg.path.empty() || pg.path.size() > 58) fail(l.where, "page path must be 1..58 characters");
             if (!o.pages.insert(pg.path).second) fail(l.where, "page " + pg.path + " defined twice");
@@ -1106,25 +1407,24 @@ void render_file(const std::string& file, Output& o) {
         if (pg.y > MAX_H - 1500) fail(l.where, "page too long");
         if (l.cmd == "title") {
             const auto bar = l.rest.find('|');
-            title(pg, bar == std::string::npos ? l.rest : l.rest.substr(0, bar),
-                  bar == std::string::npos ? "" : l.rest.substr(bar + 1));
+            const std::string sub = bar == std::string::npos ? "" : trim(l.rest.substr(bar + 1));
+            const std::string head = tr("title", trim(l.rest.substr(0, bar)));
+            title(pg, head, sub.empty() ? sub : tr("subtitle", sub));
         } else if (l.cmd == "h") {
-            heading(pg, l.rest);
+            heading(pg, tr("heading", l.rest));
         } else if (l.cmd == "p") {
-            paragraph(pg, l.rest);
+            paragraph(pg, tr("paragraph", l.rest));
         } else if (l.cmd == "li") {
-            bullet(pg, l.rest, 0);
+            bullet(pg, tr("bullet", l.rest), 0);
         } else if (l.cmd == "li2") {
-            bullet(pg, l.rest, 1);
+            bullet(pg, tr("bullet", l.rest), 1);
         } else if (l.cmd == "note" || l.cmd == "warn" || l.cmd == "tip") {
-            framed(pg, l.rest, l.cmd);
+            framed(pg, tr(l.cmd, l.rest), l.cmd);
         } else if (l.cmd == "kv") {
             const auto bar = l.rest.find('|');
             if (bar == std::string::npos) fail(l.where, "kv KEY | VALUE");
-            std::string k = l.rest.substr(0, bar), v = l.rest.substr(bar + 1);
-            while (!k.empty() && k.back() == ' ') k.pop_back();
-            while (!v.empty() && v.front() == ' ') v.erase(0, 1);
-            kv.push_back({k, v});
+            kv.push_back({tr("table key", trim(l.rest.substr(0, bar))),
+                          tr("table value", trim(l.rest.substr(bar + 1)))});
         } else if (l.cmd == "link" || l.cmd == "back") {
             link_button(pg, l.where, l.rest, l.cmd == "back");
         } else if (l.cmd == "space") {
@@ -1146,6 +1446,7 @@ void render_file(const std::string& file, Output& o) {
     }
     flush_kv();
     finish(pg, o, page_where);
+    if (!g_lang.code.empty()) check_catalogue(file);
 }
 
 }  // namespace
@@ -1153,18 +1454,34 @@ void render_file(const std::string& file, Output& o) {
 int main(int argc, char** argv) {
     Output o;
     std::string fonts = "/usr/share/fonts/truetype/dejavu";
+    std::string extract;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--out" && i + 1 < argc) o.out_dir = argv[++i];
         else if (a == "--png" && i + 1 < argc) o.png_dir = argv[++i];
         else if (a == "--fonts" && i + 1 < argc) fonts = argv[++i];
+        else if (a == "--lang" && i + 1 < argc) g_lang.code = argv[++i];
+        else if (a == "--extract" && i + 1 < argc) extract = argv[++i];
+        else if (a == "--strict") g_lang.strict = true;
+        else if (a == "--list-missing") g_lang.list_missing = true;
         else files.push_back(a);
     }
-    if (o.out_dir.empty() || files.empty()) {
-        std::fprintf(stderr, "usage: page_render --out DIR [--png DIR] [--fonts DIR] FILE.page...\n");
+    if (g_lang.code == "en") g_lang.code.clear();
+    if ((o.out_dir.empty() && extract.empty()) || files.empty() || extract == "en") {
+        std::fprintf(stderr,
+                     "usage: page_render --out DIR [--png DIR] [--fonts DIR] [--lang LANG [--strict] [--list-missing]] FILE.page...\n"
+                     "       page_render --extract LANG FILE.page...   (writes i18n/LANG/*.po beside the sources)\n");
         return 2;
     }
+    if (!extract.empty()) {
+        o.out_dir.clear();
+        o.png_dir.clear();
+        g_lang.code.clear();
+    }
+    // The languages that write 0,5 where English writes 0.5.
+    static const std::set<std::string> comma = {"bg", "de", "fr", "hu", "ru", "sk"};
+    g_lang.decimal_comma = comma.count(g_lang.code) != 0;
     if (FT_Init_FreeType(&g_fonts.lib) ||
         FT_New_Face(g_fonts.lib, (fonts + "/DejaVuSans.ttf").c_str(), 0, &g_fonts.regular) ||
         FT_New_Face(g_fonts.lib, (fonts + "/DejaVuSans-Bold.ttf").c_str(), 0, &g_fonts.bold) ||
@@ -1173,12 +1490,29 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!o.png_dir.empty()) std::filesystem::create_directories(o.png_dir);
-    for (const std::string& f : files) render_file(f, o);
+    for (const std::string& f : files) {
+        render_file(f, o);
+        if (!extract.empty()) {
+            g_lang.code = extract;
+            write_catalogue(catalogue_path(f, extract), f);
+            g_lang.code.clear();
+        }
+    }
+    if (!extract.empty()) return 0;
     int bad = 0;
     for (auto& t : o.targets)
         if (!o.pages.count(t.second)) {
             std::fprintf(stderr, "%s: link to unknown page %s\n", t.first.c_str(), t.second.c_str());
             ++bad;
         }
-    return bad ? 1 : 0;
+    for (const std::string& p : g_lang.problems) std::fprintf(stderr, "%s\n", p.c_str());
+    if (!g_lang.problems.empty())
+        std::fprintf(stderr, "page_render [%s]: %zu text(s) do not fit or are not translated\n",
+                     g_lang.code.empty() ? "en" : g_lang.code.c_str(), g_lang.problems.size());
+    if (!g_lang.code.empty() && (g_lang.untranslated || g_lang.obsolete) && !g_lang.strict)
+        std::fprintf(stderr,
+                     "page_render [%s]: warning: %d text(s) untranslated (shown in English), %d obsolete in the "
+                     "catalogues (--list-missing names them)\n",
+                     g_lang.code.c_str(), g_lang.untranslated, g_lang.obsolete);
+    return bad || !g_lang.problems.empty() ? 1 : 0;
 }
