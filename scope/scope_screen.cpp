@@ -348,3 +348,11 @@ u8 scope_menu_hit(ScopeScreen* s, u16 x, u16 y) {
     }
     return 0;
 }
+
+bool scope_in_handle_strip(const ScopeScreen* s, u16 x) {
+    return s->bar.left < x && x < s->bar.left + SCOPE_BAR_HANDLE_WIDTH;
+}
+
+bool scope_bar_takes_tap(ScopeScreen* s, u16 x, u16 y) {
+    return (s->bar_open && scope_menu_hit(s, x, y) != 0) || scope_in_handle_strip(s, x);
+}

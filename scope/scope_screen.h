@@ -92,6 +92,11 @@ void scope_runstop_draw(ScopeScreen* s);
 void scope_runstop_blink(ScopeScreen* s);
 // Code 1 to 10 of the first enabled button holding (x, y); 0 when none.
 u8 scope_menu_hit(ScopeScreen* s, u16 x, u16 y);
+// x lies in the side bar's handle strip (open or closed).
+bool scope_in_handle_strip(const ScopeScreen* s, u16 x);
+// A tap at (x, y) is answered by the side bar: an enabled button of the open
+// bar, or the handle strip. Such a tap is meant for no other handler.
+bool scope_bar_takes_tap(ScopeScreen* s, u16 x, u16 y);
 
 // ---------------------------------------------------------------- gestures
 void scope_on_level_gesture(ScopeScreen* s, GestureState* g);

@@ -225,6 +225,10 @@ void scope_stop_stream(ScopeScreen* s) {
 u8 scope_on_menu_tap(ScopeScreen* s, GestureState* g) {
     if (!g->tap.tap_flag) return 0;
     const u16 x = g->tap.last.x, y = g->tap.last.y;
+    // The bar's answer may lay the screen out anew; the view's handlers that
+    // follow would then read the same tap against the new layout.
+    if (!scope_bar_takes_tap(s, x, y)) return 0;
+    g->tap.tap_flag = 0;
     if (s->bar_open) {
         u8 code = scope_menu_hit(s, x, y);
         while (code != 0) {
@@ -235,7 +239,7 @@ u8 scope_on_menu_tap(ScopeScreen* s, GestureState* g) {
             code = dispatch_menu_code(s, code);
         }
     }
-    if (s->bar.left < x && x < s->bar.left + SCOPE_BAR_HANDLE_WIDTH) {
+    if (scope_in_handle_strip(s, x)) {
         s->bar_open = s->bar_open ? 0 : 1;
         scope_layout(s);
         scope_redraw_all(s);

@@ -367,6 +367,9 @@ u8 scope_viewer_run(ScopeScreen* s, const char* path) {
         if (g.tap.tap_flag) {
             const u16 x = g.tap.last.x;
             const u16 y = g.tap.last.y;
+            // A tap the bar answers is not read again by the view's handlers
+            // below, in the layout the bar may just have changed.
+            const bool bar = scope_bar_takes_tap(s, x, y);
             const u8 c = scope_viewer_on_menu_tap(s, x, y);
             if (c == SCOPE_MENU_EXIT || c == SCOPE_MENU_HOME) {
                 result = c == SCOPE_MENU_EXIT ? 0 : SCOPE_MENU_HOME;
@@ -375,7 +378,7 @@ u8 scope_viewer_run(ScopeScreen* s, const char* path) {
             } else if (c == SCOPE_REOPEN_LIST) {
                 result = SCOPE_REOPEN_LIST;
                 done = true;
-            } else if (rect_contains(&s->delete_button, x, y)) {
+            } else if (!bar && rect_contains(&s->delete_button, x, y)) {
                 if (scope_viewer_ask_delete(path) == RESULT_EMPTY_LIST) {
                     hal_owf_delete(path);
                     result = 0;
@@ -389,6 +392,7 @@ u8 scope_viewer_run(ScopeScreen* s, const char* path) {
                 }
             }
             if (!done) scope_viewer_draw_title(s, COLOUR_BLACK);
+            if (bar) g.tap.tap_flag = 0;
         }
         if (done) break;
         scope_on_offset_drag(s, &g);
@@ -444,7 +448,7 @@ u8 scope_viewer_on_menu_tap(ScopeScreen* s, u16 x, u16 y) {
             }
         }
     }
-    if (x > s->bar.left && x < s->bar.left + SCOPE_BAR_HANDLE_WIDTH) {
+    if (scope_in_handle_strip(s, x)) {
         s->bar_open = s->bar_open ? 0 : 1;
         scope_layout(s);
         scope_redraw_all(s);

@@ -245,9 +245,12 @@ TEST(ScopeScreen, AnOffsetDragOnAFreshScreenDrawsNoOldTrace) {
 
 TEST(ScopeScreen, TheHandleStripClosesAndOpensTheBar) {
     const std::string dir = scratch_dir();
+    // Taps low on the strip: once the bar has moved, the same spots lie
+    // below the graph, where a tap would move the trigger point, and beside
+    // it in the closed strip.
     const auto r = run_headless(program_path('B'), dir,
-                                std::string(BOOT) + OPEN_SCOPE + "tap 660 300\nwait 300\nshot closed.png\n"
-                                "tap 799 300\nwait 300\nshot edge.png\ntap 773 300\nwait 300\nshot open.png\n" +
+                                std::string(BOOT) + OPEN_SCOPE + "shot before.png\ntap 660 450\nwait 300\nshot closed.png\n"
+                                "tap 799 450\nwait 300\nshot edge.png\ntap 773 450\nwait 300\nshot open.png\n" +
                                     EXIT + POWER);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto closed = load_png(dir + "/closed.png");
@@ -258,4 +261,6 @@ TEST(ScopeScreen, TheHandleStripClosesAndOpensTheBar) {
     // The far right column is not part of the strip.
     EXPECT_EQ(count_differences(closed, edge, Area{0, 0, 799, 479}), 0);
     EXPECT_GT(count_differences(closed, open, Area{650, 0, 799, 479}), 1000);
+    // Open again, the screen is as it was: neither tap reached the graph.
+    EXPECT_EQ(count_differences(load_png(dir + "/before.png"), open, Area{0, 0, 799, 479}), 0);
 }
