@@ -43,6 +43,10 @@ u32 grad_next(ColourGradient* g) {
 
 u32 grad_at(const ColourGradient* g, s32 n) {
     if (n <= 0) return pack(g->from_red, g->from_green, g->from_blue);
+    // n x increment in single precision can fall just short of the whole
+    // difference (black to white over 7 steps gives 254.99998), so the last
+    // step is the end colour itself; the steps before it keep their ramp.
+    if (g->steps > 0.0f && static_cast<f32>(n) >= g->steps) return pack(g->to_red, g->to_green, g->to_blue);
     const f32 k = static_cast<f32>(n);
     return pack(g->from_red + static_cast<s32>(k * g->red_inc),
                 g->from_green + static_cast<s32>(k * g->green_inc),

@@ -104,23 +104,33 @@ TEST_F(PolyFill, AtMost398PointsAreFilled) {
 
 // Colour 1 lies at the top for 0 degrees, at the left for 90, at the bottom
 // for 180 and at the right for 270. Row (or column) k of n gets step k + 1,
-// so the first one is one step in and the far one has the end colour.
+// so the first one is one step in and the far one has the end colour
+// exactly, also where n steps of the single-precision increment fall short
+// of it (255 / 7 x 7 is 254.99998).
 TEST_F(PolyFill, GradientRowsAndColumns) {
-    struct Case { f32 angle; bool columns; bool reversed; } cases[] = {
-        {0.0f, false, false}, {90.0f, true, false}, {180.0f, false, true}, {270.0f, true, true}};
+    struct Case {
+        f32 angle;
+        bool columns;
+        u32 c2, unit;            // the second colour; a level times unit is a row's colour
+        std::vector<u32> rows;   // level of row (or column) k, in scan order
+    } cases[] = {
+        {0.0f, false, 0x0000FA, 1, {25, 50, 75, 100, 125, 150, 175, 200, 225, 250}},
+        {90.0f, true, 0x0000FA, 1, {25, 50, 75, 100, 125, 150, 175, 200, 225, 250}},
+        {180.0f, false, 0x0000FA, 1, {225, 200, 175, 150, 125, 100, 75, 50, 25, 0}},
+        {270.0f, true, 0x0000FA, 1, {225, 200, 175, 150, 125, 100, 75, 50, 25, 0}},
+        {0.0f, false, 0xFFFFFF, 0x010101, {36, 72, 109, 145, 182, 218, 255}},
+    };
     for (const auto& c : cases) {
         clear();
         SCOPED_TRACE(c.angle);
-        // 10 x 10 pixels; blue from 0 to 250 gives 25 a step.
-        Point pts[] = {{300, 300}, {309, 300}, {309, 309}, {300, 309}};
+        const int n = static_cast<int>(c.rows.size()), last = 300 + n - 1;
+        Point pts[] = {{300, 300}, {last, 300}, {last, last}, {300, last}};
         Polygon p{4, 1, pts};
-        const FillStyle s{FILL_GRADIENT, 0x000000, 0x0000FA, c.angle};
+        const FillStyle s{FILL_GRADIENT, 0x000000, c.c2, c.angle};
         poly_fill(&p, &s);
-        for (int k = 0; k < 10; ++k) {
-            const u32 step = u32(k + 1);
-            const u32 expected = c.reversed ? 250 - 25 * step : 25 * step;
-            const int x = c.columns ? 300 + k : 305, y = c.columns ? 305 : 300 + k;
-            EXPECT_EQ(rgb(x, y), expected) << "k " << k;
+        for (int k = 0; k < n; ++k) {
+            const int x = c.columns ? 300 + k : 303, y = c.columns ? 303 : 300 + k;
+            EXPECT_EQ(rgb(x, y), c.rows[k] * c.unit) << "k " << k;
         }
     }
 }
