@@ -107,7 +107,8 @@ u32 font_range_count(const Font* font);
 u32 font_range_info(const Font* font, u32 index, u32* first);
 
 // ---------------------------------------------------------------- built-in fonts
-// The nine ASCII fonts, the same in every edition.
+// The ASCII fonts, the same in every edition.
+extern const AsciiFont ASCII_FONT_10_DATA;
 extern const AsciiFont ASCII_FONT_13_DATA;
 extern const AsciiFont ASCII_FONT_14_DATA;
 extern const AsciiFont ASCII_FONT_16_DATA;
@@ -117,6 +118,7 @@ extern const AsciiFont ASCII_FONT_21B_DATA;
 extern const AsciiFont ASCII_FONT_22_DATA;
 extern const AsciiFont ASCII_FONT_25_DATA;
 extern const AsciiFont ASCII_FONT_40_DATA;
+inline constexpr const Font* ASCII_FONT_10 = &ASCII_FONT_10_DATA.head;
 inline constexpr const Font* ASCII_FONT_13 = &ASCII_FONT_13_DATA.head;
 inline constexpr const Font* ASCII_FONT_14 = &ASCII_FONT_14_DATA.head;
 inline constexpr const Font* ASCII_FONT_16 = &ASCII_FONT_16_DATA.head;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "gui/font.h"
 
@@ -14,6 +15,7 @@ struct Metrics {
 };
 
 const Metrics EXPECTED[] = {
+    {"ASCII_FONT_10", 0, 5, 10, 8},
     {"ASCII_FONT_13", 0, 10, 13, 10},  {"ASCII_FONT_14", 0, 14, 14, 11},
     {"ASCII_FONT_16", 0, 16, 16, 12},  {"ASCII_FONT_17", 0, 15, 17, 13},
     {"ASCII_FONT_21", 0, 19, 21, 16},  {"ASCII_FONT_21B", 0, 18, 21, 16},
@@ -89,7 +91,7 @@ TEST(BuiltinFonts, MetricsAndKinds) {
             font_range_info(nf.font, 0, &first);
             EXPECT_EQ(first, 1u);
             EXPECT_GE(count, 127u);
-            EXPECT_EQ(nf.font, text_font_of(nf.edition, static_cast<u8>((i - 9) % 4)));
+            EXPECT_EQ(nf.font, text_font_of(nf.edition, static_cast<u8>((i - 10) % 4)));
         } else {
             EXPECT_EQ(flags & 0xFE, 0);
             EXPECT_EQ(font_charset(nf.font), 0);
@@ -99,7 +101,7 @@ TEST(BuiltinFonts, MetricsAndKinds) {
         // Every printable ASCII character has a glyph, so the fallbacks exist.
         for (u32 c = 32; c <= 126; ++c) EXPECT_TRUE(font_find_glyph(nf.font, c, nullptr)) << c;
     }
-    EXPECT_EQ(ASCII_FONT_21B, BUILTIN_FONTS[5].font);
+    EXPECT_EQ(ASCII_FONT_21B, BUILTIN_FONTS[6].font);
 }
 
 TEST(BuiltinFonts, EveryGlyphRecordKeepsToTheFormat) {
@@ -124,4 +126,68 @@ TEST(BuiltinFonts, EveryGlyphRecordKeepsToTheFormat) {
         }
         EXPECT_GE(glyphs, 95u);
     }
+}
+
+namespace {
+
+// The pixels of a glyph record, row by row (run-length coded fonts).
+std::vector<u8> glyph_pixels(const u8* g, u32 height) {
+    std::vector<u8> pix(static_cast<size_t>(g[1]) * height, 0);
+    size_t pos = 0;
+    for (u32 i = 2; i < g[0]; ++i) {
+        u32 bg = 0, fg = 0;
+        if (g[i] != 0) {
+            bg = g[i] >> 4;
+            fg = g[i] & 0x0F;
+        } else {
+            const u8 d = g[++i];
+            (d & 0x80 ? fg : bg) = (d & 0x7Fu) * 8;
+        }
+        pos += bg;
+        for (u32 k = 0; k < fg && pos < pix.size(); ++k) pix[pos++] = 1;
+    }
+    return pix;
+}
+
+// Rows of a glyph that hold ink.
+u32 ink_rows(const Font* f, u32 code) {
+    const u8* g = font_find_glyph(f, code, nullptr);
+    if (!g) return 0;
+    const auto pix = glyph_pixels(g, f->height);
+    u32 rows = 0;
+    for (u32 y = 0; y < f->height; ++y)
+        for (u32 x = 0; x < g[1]; ++x)
+            if (pix[y * g[1] + x]) {
+                ++rows;
+                break;
+            }
+    return rows;
+}
+
+}  // namespace
+
+// Glyphs at the edges of the fonts' ranges and cells.
+TEST(BuiltinFonts, EdgeGlyphs) {
+    // Codes 1 to 31 and 127 of every text font: a blank as wide as the space.
+    for (u32 i = 0; i < BUILTIN_FONT_COUNT; ++i) {
+        const NamedFont& nf = BUILTIN_FONTS[i];
+        if (!nf.edition) continue;
+        u8 space = 0;
+        ASSERT_TRUE(font_find_glyph(nf.font, ' ', &space));
+        for (u32 code = 1; code <= 127; code = code == 31 ? 127 : code + 1) {
+            u8 width = 0;
+            const u8* g = font_find_glyph(nf.font, code, &width);
+            ASSERT_TRUE(g) << nf.name << " " << nf.edition << " code " << code;
+            EXPECT_EQ(width, space) << nf.name << " " << nf.edition << " code " << code;
+            EXPECT_EQ(ink_rows(nf.font, code), 0u) << nf.name << " " << nf.edition << " code " << code;
+        }
+    }
+    // The backtick rises above the ascent of these fonts; lowered into the
+    // cell it keeps every row of its stroke.
+    const struct {
+        const Font* font;
+        u32 rows;
+    } backtick[] = {{ASCII_FONT_16, 3}, {ASCII_FONT_17, 3}, {ASCII_FONT_21, 4}, {ASCII_FONT_21B, 4},
+                    {ASCII_FONT_22, 4}, {ASCII_FONT_25, 5}, {ASCII_FONT_40, 7}};
+    for (const auto& b : backtick) EXPECT_EQ(ink_rows(b.font, '`'), b.rows) << int(b.font->height);
 }

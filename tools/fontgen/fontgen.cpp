@@ -216,10 +216,12 @@ Glyph render(const FontDef& d, unsigned cp) {
     g.pix.assign(static_cast<size_t>(width) * d.height, 0);
     int top = d.ascent - s->bitmap_top;
     // Ink that hangs below the line (the underscore in a line with a short
-    // descent) is lifted as far as the room above it allows, rather than
-    // cut away.
+    // descent) is lifted as far as the room above it allows, and ink that
+    // rises above it (the backtick over a short ascent) is lowered as far as
+    // the room below allows, rather than cut away.
     const int below = top + static_cast<int>(bm.rows) - d.height;
     if (below > 0 && top > 0) top -= std::min(below, top);
+    if (top < 0 && below < 0) top += std::min(-top, -below);
     for (unsigned r = 0; r < bm.rows; ++r) {
         const unsigned char* row = bm.buffer + static_cast<long>(r) * bm.pitch;
         for (unsigned c = 0; c < bm.width; ++c) {
@@ -304,9 +306,15 @@ struct Built {
     std::string clipped_chars;  // code points whose ink the cell cut
 };
 
-Built build(const FontDef& d, const std::map<unsigned, unsigned>& charset) {
+Built build(const FontDef& d, std::map<unsigned, unsigned> charset) {
     std::map<unsigned, Glyph> glyphs;
     Built b;
+    // Every code of a text font's range has a glyph; the codes that stand
+    // for no character (1 to 31 and 127) get the space's blank one.
+    if (d.edition) {
+        for (unsigned code = 1; code < 32; ++code) charset.emplace(code, 0x20);
+        charset.emplace(127, 0x20);
+    }
     for (auto [code, cp] : charset) {
         Glyph g = render(d, cp);
         b.clipped += g.clipped;
@@ -460,6 +468,10 @@ int main(int argc, char** argv) {
             fail("no character set for edition " + std::string(1, d.edition) + " (--charset)");
         const auto& cs = d.edition ? sets[d.edition] : ascii;
         const Built b = build(d, cs);
+        // A glyph the cell cuts shows a wrong character; no font is written
+        // with one.
+        if (b.clipped && !report)
+            fail(d.name + ": the cell cuts the ink of" + b.clipped_chars + " (change px or the metrics)");
         if (report)
             std::printf("%-14s %c  px %2d  glyphs %3zu  %s  largest %3d B  widest %2d  ink above %d below %d  clipped %d\n",
                         d.name.c_str(), d.edition ? d.edition : '-', d.px, b.records.size(),
