@@ -188,8 +188,10 @@ void scope_layout(ScopeScreen* s) {
     c->rect = Rect{s16of(s->bar.left + 1), s16of(b2.area.top + 4), s16of(s->bar.left + 26),
                    s16of(b2.area.bottom - 4)};
     c->background = 0xA9A9A9;
-    c->time_font = ASCII_FONT_13;
-    c->date_font = ASCII_FONT_13;
+    // The strip's 25 pixels hold "hh:mm" and "dd.mm" whole only in the
+    // smallest font.
+    c->time_font = ASCII_FONT_10;
+    c->date_font = ASCII_FONT_10;
     c->time_colour = 0xFFFFFF;
     c->date_colour = 0xFFFFFF;
     c->interval = 30.0f;
