@@ -111,7 +111,7 @@ void setup_scale(ScopeView* v, u8 ch) {
 // that the numbers of the next window must clear.
 s32 draw_time_number(ScopeView* v, f32 t, f32 x, s32 top) {
     char text[32];
-    std::snprintf(text, sizeof text, v->time_format, static_cast<double>(t));
+    print_number(text, sizeof text, v->time_format, t);
     strx_remove_spaces(text);
     const s32 w = text_width(&v->context, text, -1);
     text_draw(&v->context, text, -1, trunc_s32(static_cast<ld>(x) - w / 2), top, 0);
@@ -137,7 +137,7 @@ void draw_scale_label(ScopeView* v, u8 ch, f32 value, f32 y, s32 fh) {
     const s32 major_half = v->style.major_tick / 2;
     const u32 colour = ch == 0 ? v->style.channel_a_colour : v->style.channel_b_colour;
     char text[32];
-    std::snprintf(text, sizeof text, s.number_format, static_cast<double>(value));
+    print_number(text, sizeof text, s.number_format, value);
     const s32 w = text_width(&v->context, text, -1);
     const s32 top = trunc_s32(y) - fh / 2;
     const s32 x = ch == 0 ? v->graticule.left - w - major_half - 10
@@ -328,21 +328,16 @@ void sview_draw_time_ticks(ScopeView* v) {
     outline(v, g, v->style.frame_colour);
     set_colour(v, v->style.axis_colour);
 
-    const f32 span = v->axis_end - v->axis_start;
-    const f32 px = static_cast<f32>(static_cast<ld>(g.right - g.left) / span);
+    // Like the numbers under them, the ticks repeat in every split window.
+    s32 left[4];
+    const u8 windows = marker_windows(v, left);
     const u16 divisions[2] = {v->style.x_divisions,
                               static_cast<u16>(v->style.x_divisions * v->style.x_subdivisions)};
     const s32 lengths[2] = {v->style.major_tick / 2, v->style.minor_tick / 2};
-    for (int pass = 0; pass < 2; ++pass) {
-        const f32 step = static_cast<f32>(static_cast<ld>(span) / divisions[pass]);
-        f32 t = first_division(v->axis_start, step);
-        u32 guard = 0;
-        do {
-            const s32 x = trunc_s32(g.left + (static_cast<ld>(t) - v->axis_start) * px);
-            gfx_vline(&v->context, x, g.bottom, g.bottom + lengths[pass]);
-            t = static_cast<f32>(t + step);
-        } while (t <= v->axis_end && ++guard < AXIS_WALK_LIMIT);
-    }
+    for (int pass = 0; pass < 2; ++pass)
+        for (u8 k = 0; k < windows; ++k)
+            walk_time(v, left[k], windows, divisions[pass],
+                      [&](u16 x, f32) { gfx_vline(&v->context, x, g.bottom, g.bottom + lengths[pass]); });
 }
 
 void sview_draw_value_ticks(ScopeView* v) {

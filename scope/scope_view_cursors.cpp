@@ -217,11 +217,34 @@ void sview_draw_cursor_readout(ScopeView* v) {
     for (u8 k = 0; k < groups; ++k) x = readout_group(v, x, row1, row2, colours[k], rows[k][0], rows[k][1]);
 }
 
+namespace {
+
+// The time under an X cursor at `percent`. The split views show the whole
+// axis in every window, so there it is the time at the cursor's place in the
+// window it lies in (a cursor on a shared boundary column starts the next
+// window), with the windows' own scale of the grid and the traces.
+f32 cursor_time(const ScopeView* v, f32 percent) {
+    const ld span = static_cast<ld>(v->axis_end) - v->axis_start;
+    s32 left[4];
+    const u8 windows = marker_windows(v, left);
+    if (windows < 2) return static_cast<f32>(v->axis_start + percent * span * 0.01L);
+    const Rect& g = v->graticule;
+    const f32 u = static_cast<f32>(static_cast<ld>(g.right - g.left) * 0.01L);
+    const ld at = static_cast<ld>(u) * percent;  // pixels right of the graticule's left edge
+    u8 k = 0;
+    while (k + 1 < windows && left[k + 1] - g.left <= at) ++k;
+    const f32 px = static_cast<f32>(static_cast<ld>(g.right - g.left) / span / windows);
+    const ld t = v->axis_start + (at - (left[k] - g.left)) / px;
+    // The last window ends a few columns short of the graticule's edge.
+    return static_cast<f32>(t < v->axis_end ? t : static_cast<ld>(v->axis_end));
+}
+
+}  // namespace
+
 u8 sview_readout_texts(const ScopeView* v, char rows[3][2][READOUT_TEXT_LEN]) {
     const f32* pos = v->cursor_pos;
-    const ld span = static_cast<ld>(v->axis_end) - v->axis_start;
-    const f32 x1 = static_cast<f32>(v->axis_start + pos[CURSOR_X1] * span * 0.01L);
-    const f32 x2 = static_cast<f32>(v->axis_start + pos[CURSOR_X2] * span * 0.01L);
+    const f32 x1 = cursor_time(v, pos[CURSOR_X1]);
+    const f32 x2 = cursor_time(v, pos[CURSOR_X2]);
     const f32 dx = std::fabs(x2 - x1);
     std::snprintf(rows[0][0], READOUT_TEXT_LEN, "X1=%7.3f X2=%7.3f ", static_cast<double>(x1),
                   static_cast<double>(x2));

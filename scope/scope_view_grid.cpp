@@ -87,19 +87,6 @@ void draw_triangle(const Point (&pts)[3], u32 rgb) {
     poly_outline(&poly, rgb);
 }
 
-// Windows of the time marker and the grid: their count and left edges. The
-// single view has one window at the graticule's left edge; nothing is drawn
-// for a split view without windows.
-u8 marker_windows(const ScopeView* v, s32 left[4]) {
-    if (mode_current.sampling_mode == SAMPLING_SINGLE) {
-        left[0] = v->graticule.left;
-        return 1;
-    }
-    if (v->window_count != 2 && v->window_count != 4) return 0;
-    for (u8 k = 0; k < v->window_count; ++k) left[k] = v->window[k].left;
-    return v->window_count;
-}
-
 // Where t = 0 lies in each window; false when the trigger instant is not on
 // the axis. *on_edge says it lies exactly on the left or right edge.
 bool time_marker_columns(const ScopeView* v, f32 xs[4], u8* count, bool* on_edge) {
@@ -149,22 +136,6 @@ CursorMarks cursor_marks(const ScopeView* v) {
     return {v->cursors_shown != 0, sview_cursor_x(v, v->cursor_pos[CURSOR_X1]),
             sview_cursor_x(v, v->cursor_pos[CURSOR_X2]), sview_cursor_y(v, v->cursor_pos[CURSOR_Y1]),
             sview_cursor_y(v, v->cursor_pos[CURSOR_Y2])};
-}
-
-// Calls f(column, t) for every division of the axis, one window of `windows`
-// starting at x0.
-template <typename F>
-void walk_time(const ScopeView* v, s32 x0, u8 windows, u16 divisions, F f) {
-    const Rect& g = v->graticule;
-    const f32 span = v->axis_end - v->axis_start;
-    const f32 step = static_cast<f32>(static_cast<ld>(span) / divisions);
-    const f32 px = static_cast<f32>(static_cast<ld>(g.right - g.left) / span / windows);
-    f32 t = first_division(v->axis_start, step);
-    u32 guard = 0;
-    do {
-        f(static_cast<u16>(trunc_s32(x0 + (static_cast<ld>(t) - v->axis_start) * px)), t);
-        t = static_cast<f32>(t + step);
-    } while (t <= v->axis_end && ++guard < AXIS_WALK_LIMIT);
 }
 
 // Calls f(row) for every division of channel A's scale.

@@ -2,6 +2,10 @@
 // context, extended-precision arithmetic and the axis walks.
 #pragma once
 
+#include <cstdio>
+#include <cstring>
+
+#include "acquisition/mode.h"
 #include "board/bc_display.h"
 #include "gui/gfx.h"
 #include "scope/scope_view.h"
@@ -42,6 +46,45 @@ inline f32 first_division(f32 start, f32 step) {
 // this bound only keeps a damaged axis (a step too small to move the running
 // value) from looping for ever.
 constexpr u32 AXIS_WALK_LIMIT = 4096;
+
+// Windows of the time axis (its ticks, grid, time marker and cursor times):
+// their count and left edges. The single view has one window at the
+// graticule's left edge; nothing is drawn for a split view without windows.
+inline u8 marker_windows(const ScopeView* v, s32 left[4]) {
+    if (mode_current.sampling_mode == SAMPLING_SINGLE) {
+        left[0] = v->graticule.left;
+        return 1;
+    }
+    if (v->window_count != 2 && v->window_count != 4) return 0;
+    for (u8 k = 0; k < v->window_count; ++k) left[k] = v->window[k].left;
+    return v->window_count;
+}
+
+// Calls f(column, t) for every division of the axis, one window of `windows`
+// starting at x0.
+template <typename F>
+void walk_time(const ScopeView* v, s32 x0, u8 windows, u16 divisions, F f) {
+    const Rect& g = v->graticule;
+    const f32 span = v->axis_end - v->axis_start;
+    const f32 step = static_cast<f32>(static_cast<ld>(span) / divisions);
+    const f32 px = static_cast<f32>(static_cast<ld>(g.right - g.left) / span / windows);
+    f32 t = first_division(v->axis_start, step);
+    u32 guard = 0;
+    do {
+        f(static_cast<u16>(trunc_s32(x0 + (static_cast<ld>(t) - v->axis_start) * px)), t);
+        t = static_cast<f32>(t + step);
+    } while (t <= v->axis_end && ++guard < AXIS_WALK_LIMIT);
+}
+
+// A value printed in a label's format. One that rounds to zero prints as
+// zero does: a running axis value that passes zero as -1.5e-8 is "0.0",
+// not "-0.0".
+inline void print_number(char* out, std::size_t size, const char* format, f32 value) {
+    std::snprintf(out, size, format, static_cast<double>(value));
+    const char* minus = std::strchr(out, '-');
+    if (minus != nullptr && std::strpbrk(minus, "123456789") == nullptr)
+        std::snprintf(out, size, format, 0.0);
+}
 
 // Dashed and dotted lines as one run of colour words.
 constexpr s32 RUN_MAX = 800;

@@ -87,9 +87,10 @@ f32 viewer_left_edge() {
     const DeviceMode& m = mode_current;
     if (m.sampling_mode != SAMPLING_SINGLE) return static_cast<f32>(-(static_cast<long double>(m.sweep_window) * 0.5L));
     switch (m.time_mode) {
+    // The live screen took the acquisition with its left edge at -pretrigger;
+    // the same setup shows the same axis here (pretrigger samples x period
+    // lands a rounding off it, and the axis loses its first number).
     case TIME_MODE_SWEEP:
-        return static_cast<f32>(-(static_cast<long double>(acq_snapshot.regs.pretrigger) * acq_snapshot.regs.period *
-                                  1e-9L));
     case TIME_MODE_ROLL: return -m.pretrigger;
     default: return 0.0f;
     }

@@ -29,7 +29,7 @@ TEST(PopupsFile, SaveThenOpenTheStoredWaveform) {
     const std::string dir = scratch_dir();
     const auto r = run_headless(program_path('B'), dir,
                                 std::string(BOOT) + OPEN_SCOPE + RUN_STOP + "wait 800\n" + RUN_STOP + "wait 300\n" +
-                                    FILE_BUTTON + "shot file.png\n" + PANEL_SAVE + "shot saved.png\n" + SAVE_OK +
+                                    "shot live.png\n" + FILE_BUTTON + "shot file.png\n" + PANEL_SAVE + "shot saved.png\n" + SAVE_OK +
                                     FILE_BUTTON + PANEL_OPEN + "shot list.png\n" + FIRST_FILE + "shot viewer.png\n" +
                                     VIEWER_EXIT + "shot back.png\n" + EXIT + POWER);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -42,6 +42,14 @@ TEST(PopupsFile, SaveThenOpenTheStoredWaveform) {
     EXPECT_TRUE(varies);
     const auto v = load_png(dir + "/viewer.png");
     EXPECT_EQ(pixel(v, 400, 2), 0xFFA500u);
+    // The viewer shows the time axis the live screen showed for the same
+    // setup: the numbers under the graph (which ends on the same row) match,
+    // the first one at -1.0 included.
+    const auto live = load_png(dir + "/live.png");
+    int differ = 0;
+    for (int y = 423; y <= 450; ++y)
+        for (int x = 2; x <= 649; ++x) differ += pixel(live, x, y) != pixel(v, x, y);
+    EXPECT_EQ(differ, 0);
     // Back on the live screen the title bar is gone.
     const auto b = load_png(dir + "/back.png");
     EXPECT_NE(pixel(b, 400, 2), 0xFFA500u);

@@ -2,6 +2,8 @@
 // status square.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -35,6 +37,46 @@ TEST_F(ViewTest, ReadoutTextsFollowAxesScalesAndOffsets) {
     v->cursor_pos[CURSOR_Y1] = 0.0f;
     ASSERT_EQ(sview_readout_texts(v.get(), rows), 2);
     EXPECT_STREQ(rows[1][0], "CHAY1=  3.000 CHAY2= -3.000 ");
+}
+
+// The split views show the whole axis in every window: an X cursor reads the
+// time under it in its own window, found on the screen from its line and the
+// window separators left of it.
+TEST_F(ViewTest, SplitViewsReadTheTimeUnderACursorInItsWindow) {
+    const u32 separators[] = {0xFF0000, 0xEE82EE, 0xC71585};
+    const u32 lines[] = {0x00FA9A, 0x9ACD32};
+    for (u32 preset : {58u, 59u}) {  // four segments; two passes
+        SCOPED_TRACE(preset);
+        mode_load_preset(preset);
+        lay_out({1, 0});
+        form_->canvas().clear(host(0xF7F7F7));
+        sview_redraw(v.get());
+        const Rect g = v->graticule;
+        const int row = g.top + 3;
+        const f32 span = v->axis_end - v->axis_start;
+        const f32 window_px = static_cast<f32>(g.right - g.left) / v->window_count;
+        f32 expected[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            int at = -1, left = g.left;
+            for (int x = g.left; x <= g.right; ++x) {
+                if (is(x, row, lines[k])) at = x;
+                for (u32 c : separators)
+                    if (is(x, row, c) && (at < 0)) left = x;
+            }
+            ASSERT_GE(at, 0) << "X" << k + 1 << " not drawn";
+            expected[k] = v->axis_start + (at - left) * span / window_px;
+        }
+        char rows[3][2][READOUT_TEXT_LEN];
+        sview_readout_texts(v.get(), rows);
+        float x1 = 0, x2 = 0, dx = 0;
+        ASSERT_EQ(std::sscanf(rows[0][0], "X1=%f X2=%f", &x1, &x2), 2) << rows[0][0];
+        ASSERT_EQ(std::sscanf(rows[0][1], "dX=%f", &dx), 1) << rows[0][1];
+        // Within the time of one pixel column.
+        const f32 column = span / window_px;
+        EXPECT_NEAR(x1, expected[0], column) << rows[0][0];
+        EXPECT_NEAR(x2, expected[1], column) << rows[0][0];
+        EXPECT_NEAR(dx, std::fabs(x2 - x1), 0.002f);
+    }
 }
 
 TEST_F(ViewTest, CursorLinesAreDrawnInsideTheGraticuleOnly) {

@@ -3,9 +3,11 @@
 // and where the scale numbers land.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "gui/font.h"
 #include "tests/unit/view_fixture.h"
 
 using viewtest::ViewOptions;
@@ -127,6 +129,33 @@ TEST_F(ViewTest, TimeAxisUnitAndFormat) {
         EXPECT_FLOAT_EQ(v->axis_start, c.start) << what;
         EXPECT_FLOAT_EQ(v->axis_end, c.end) << what;
     }
+}
+
+// On the axis -0.5 .. 0.5 ms the running value passes zero as a tiny
+// negative number; its number reads "0.0", as wide as that text, not "-0.0".
+TEST_F(ViewTest, ZeroOnTheTimeAxisHasNoSign) {
+    mode_current.sweep_window = 0.001f;
+    mode_current.pretrigger = 0.0005f;
+    lay_out();
+    form_->canvas().clear(host(0xF7F7F7));
+    sview_draw_time_numbers(v.get());
+    const Rect g = v->graticule;
+    const Font* f = v->style.axis_font;
+    const int top = g.bottom + font_height(f) - font_ascent(f) / 2;
+    const int centre = g.left + (g.right - g.left) / 2;
+    int left = 9999, right = -1;
+    for (int y = top; y < top + font_height(f); ++y)
+        for (int x = centre - 20; x <= centre + 20; ++x)
+            if (is(x, y, 0x000000)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    DrawContext c;
+    gfx_init_context(&c, hal_get_display());
+    text_set_font(&c, f);
+    ASSERT_GE(right, left);
+    EXPECT_LE(right - left + 1, text_width(&c, "0.0", -1));
+    EXPECT_GE(left, centre - text_width(&c, "0.0", -1) / 2 - 1);
 }
 
 TEST_F(ViewTest, PretriggerIsClampedIntoTheWindow) {
