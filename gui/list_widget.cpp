@@ -292,6 +292,10 @@ void list_draw(ListWidget* list) {
     fill(&list->ctx, make_rect(track.left + 2, top, track.right - 2, bottom), c.thumb);
 }
 
+s32 list_text_left(const ListWidget* list, const Rect& row) {
+    return list->icon_column ? row.left + list->row_height + 5 : row.left + 10;
+}
+
 void list_draw_row(ListWidget* list, u8 item_index, u8 row) {
     if (list->items == nullptr || item_index >= list->item_count) return;
     ListItem& item = list->items[item_index];
@@ -301,7 +305,7 @@ void list_draw_row(ListWidget* list, u8 item_index, u8 row) {
     const s32 top = list->client.top + row * h;
     const Rect r = make_rect(list->client.left, top, list->client.right, top + h);
 
-    const s32 text_x = list->icon_column ? r.left + h + 5 : r.left + 10;
+    const s32 text_x = list_text_left(list, r);
     const s32 box_h = item.label ? item.label->height : 0;
     const s32 text_y = r.top + (r.bottom - r.top) / 2 + box_h / 2;
 

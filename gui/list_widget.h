@@ -120,6 +120,10 @@ void list_prepare(ListWidget* list);
 
 void list_draw(ListWidget* list);
 void list_draw_row(ListWidget* list, u8 item_index, u8 row);
+// Where an entry's text starts in its row: right of the icon column, or a
+// little in from the row's left edge. The text has room up to the row's
+// right edge.
+s32 list_text_left(const ListWidget* list, const Rect& row);
 // LIST_HIT_NONE, LIST_HIT_ITEM, LIST_HIT_UP or LIST_HIT_DOWN.
 u8 list_hit(ListWidget* list, u16 x, u16 y);
 void list_scroll_up(ListWidget* list, u8 n);

@@ -2,16 +2,21 @@
 // edition's font, and labels are placed in their boxes as the screens expect.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "acquisition/mode.h"
 #include "editions/edition.h"
 #include "gui/decoder.h"
 #include "gui/font.h"
 #include "gui/strtab.h"
 #include "gui/text_label.h"
+#include "gui/list_widget.h"
 #include "gui/text_label_data.h"
+#include "scope/popup_menus.h"
 #include "tests/support/headless_fixture.h"
 
 namespace {
@@ -73,6 +78,89 @@ TEST_F(TextFitTest, EveryTextFitsItsBoxes) {
                     << "): " << w << " > " << box.fit << "\n";
         }
     });
+    EXPECT_EQ(n, 0) << misfits.str();
+}
+
+// The scope screen's pop-up lists, laid out by the pop-ups themselves. An
+// entry's text starts right of its row's icon column and must end inside
+// the row's frame (and its label's box); a title is centred in the title
+// strip and must stay inside it.
+struct PopupList {
+    const char* where;
+    const ListWidget* list;
+};
+
+TEST_F(TextFitTest, EveryPopupListTextFitsItsRow) {
+    const struct {
+        const Edition* edition;
+        std::vector<u16> offered;
+    } editions[] = {{&EDITION_BASIC, {1033, 1043, 1026, 1031, 1036, 1049, 1038, 1051}},
+                    {&EDITION_JAPAN, {1033, 1041}},
+                    {&EDITION_VIETNAM, {1033, 1066}}};
+    mode_load_preset(0);
+    std::ostringstream misfits;
+    int n = 0;
+    for (const auto& e : editions) {
+        g_edition = e.edition;
+        gfx_set_text_settings(&TEXT_SETTINGS);
+        strtab_init(ui_text_table());
+        for (u16 lcid : e.offered) {
+            strtab_select_language(lcid);
+            auto trigger = std::make_unique<TriggerPopup>();
+            trigger->panel = Rect{30, 80, 630, 380};
+            trigpop_layout(trigger.get());
+            auto timebase = std::make_unique<TimebasePopup>();
+            timebase->panel = Rect{70, 50, 578, 376};
+            tbpop_layout(timebase.get());
+            auto channel = std::make_unique<ChannelPanel>();
+            channel->panel = Rect{100, 50, 100 + CHPANEL_WIDTH, 400};
+            chpanel_layout(channel.get());
+            auto display = std::make_unique<DisplayOptionsDialog>();
+            display->panel = Rect{30, 100, 620, 300};
+            dispopt_layout(display.get());
+            const PopupList lists[] = {
+                {"trigger mode", &trigger->mode_list},   {"trigger source", &trigger->source_list},
+                {"trigger slope", &trigger->slope_list}, {"time-base mode", &timebase->mode_list},
+                {"probe", &channel->probe_list},         {"trace style", &display->style_list},
+            };
+            for (const PopupList& pl : lists) {
+                const ListWidget& l = *pl.list;
+                DrawContext ctx;
+                gfx_init_context(&ctx, hal_get_display());
+                auto check = [&](const TextLabel* label, s32 room, const char* part) {
+                    if (label == nullptr) return;
+                    char text[TEXT_BUFFER_MAX];
+                    strtab_get(label->text_id, text, TEXT_BUFFER_LEN);
+                    text_set_font(&ctx, label->font);
+                    const s32 w = text_width(&ctx, text, -1);
+                    if (w > std::min<s32>(room, label->width)) {
+                        ++n;
+                        misfits << e.edition->letter << " " << lcid << " text " << label->text_id << " ("
+                                << pl.where << " " << part << "): " << w << " > "
+                                << std::min<s32>(room, label->width) << "\n";
+                    }
+                };
+                if (l.has_title) check(l.title_label, l.title.right - l.title.left - 1, "title");
+                const s32 room = l.client.right - list_text_left(&l, l.client);
+                for (u8 i = 0; i < l.item_count; ++i) check(l.items[i].label, room, "entry");
+            }
+            // The display pop-up's option rows: the label right of the check box.
+            for (const OptionRow* r : {&display->cursor_row, &display->strip_row}) {
+                char text[TEXT_BUFFER_MAX];
+                strtab_get(r->label->text_id, text, TEXT_BUFFER_LEN);
+                DrawContext ctx;
+                gfx_init_context(&ctx, hal_get_display());
+                text_set_font(&ctx, r->label->font);
+                const s32 w = text_width(&ctx, text, -1);
+                const s32 room = std::min<s32>(r->row.right - r->label_area.left, r->label->width);
+                if (w > room) {
+                    ++n;
+                    misfits << e.edition->letter << " " << lcid << " text " << r->label->text_id
+                            << " (display option row): " << w << " > " << room << "\n";
+                }
+            }
+        }
+    }
     EXPECT_EQ(n, 0) << misfits.str();
 }
 
