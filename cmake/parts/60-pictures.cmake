@@ -85,3 +85,13 @@ function(orba_pictures_before_tests)
   endif()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL orba_pictures_before_tests)
+
+# The default screen of every test of the test library on one sheet, for
+# review: cmake --build build --target contact_sheet
+add_executable(contact_sheet_tool ${CMAKE_SOURCE_DIR}/tools/contactsheet/contact_sheet.cpp)
+target_link_libraries(contact_sheet_tool PRIVATE orba_png)
+add_custom_target(contact_sheet
+  COMMAND contact_sheet_tool $<TARGET_FILE:Orba_Demo_0102B> ${CMAKE_BINARY_DIR}/KEORBA/HELP
+          ${CMAKE_BINARY_DIR}/contact_sheet
+  DEPENDS contact_sheet_tool Orba_Demo_0102B orba_help_pages
+  VERBATIM)
