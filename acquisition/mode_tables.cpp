@@ -35,6 +35,13 @@ struct Row {
     u8 trigger_mode;
     f32 level;
     const char* picture;
+    // Most tests trigger on a rising edge; the low-side injector and primary
+    // ignition tests on the falling one, where the driver switches on, so that
+    // the whole injection or dwell fits on the first screen.
+    u8 slope = SLOPE_RISING;
+    // Wasted spark: the second lead fires with negative polarity; shown
+    // inverted it reads upright like the first.
+    u8 b_inverted = 0;
 };
 
 // The roll and recorder presets name no sweep window of their own; switching
@@ -68,6 +75,7 @@ constexpr DeviceMode preset(u16 n, const Row& r) {
     const u8 probe_choice = n == 0 ? 1 : 0;
     m.channel[0] = channel(r.a, probe_choice);
     m.channel[1] = channel(r.b, probe_choice);
+    m.channel[1].inverted = r.b_inverted;
     m.time_mode_enabled = n == 0 ? 1 : 0;
     m.time_mode = r.time_mode;
     m.pretrigger = r.pretrigger;
@@ -85,7 +93,7 @@ constexpr DeviceMode preset(u16 n, const Row& r) {
     m.source_enabled = (n >= 58 && n <= 61) ? 0 : 1;
     m.source = 1;
     m.slope_enabled = 1;
-    m.slope = SLOPE_RISING;
+    m.slope = r.slope;
     m.trigger_level = r.level;
     m.reserved = r.pretrigger;
     return m;
@@ -117,7 +125,7 @@ constexpr Row ROWS[PRESET_COUNT] = {
     /*19*/ {62, 0, 1, V06(4, 1), V06(5, 1), 0, 200e-3f, 20e-3f, 1, 0.2f, "SENSORS/RPM.OBM"},
     /*20*/ {63, 0, 1, V06(4, 1), V06(4, 1), 1, 8.0f, 0.0f, 2, 0.0f, "SENSORS/TPS.OBM"},
     /*21*/ {64, 0, 1, V06(6, 1), V06(6, 1), 0, 100e-3f, 10e-3f, 1, 0.2f, "SENSORS/VSS.OBM"},
-    /*22*/ {185, 0, 2, V06(4, 1), V06(4, 1), 0, 200e-6f, 20e-6f, 1, 0.2f, "COMMUNIC/CANBUS.OBM"},
+    /*22*/ {185, 0, 2, V06(4, 1), V06(4, 1), 0, 200e-6f, 20e-6f, 1, 3.0f, "COMMUNIC/CANBUS.OBM"},
     /*23*/ {192, 0, 2, P(1, 0, 6, 5, 0), P(1, 0, 6, 5, 0), 0, 5e-3f, 500e-6f, 1, 0.2f, "DIESEL/CRINJVLT.OBM"},
     /*24*/ {191, 0, 2, P(1, 0, 6, 5, 0), P(5, 0, 2, 1, 0), 0, 5e-3f, 500e-6f, 1, 0.2f, "DIESEL/CRI_V_A.OBM"},
     /*25*/ {196, 0, 2, P(1, 0, 6, 6, 0), P(1, 0, 6, 6, 0), 0, 5e-3f, 500e-6f, 1, 0.4f, "DIESEL/CRPI_V.OBM"},
@@ -134,27 +142,27 @@ constexpr Row ROWS[PRESET_COUNT] = {
     /*36*/ {230, 0, 2, V06(6, 1), P(5, 0, 2, 1, 1), 0, 50e-3f, 5e-3f, 2, 0.0f, "ELSYSTEM/CHARGING.OBM"},
     /*37*/ {231, 0, 2, P(6, 0, 2, 2, 1), V06(6, 1), 0, 1.0f, 100e-3f, 1, 0.002f, "ELSYSTEM/BATTEST.OBM"},
     /*38*/ {232, 0, 1, P(1, 0, 6, 4, 0), P(1, 0, 6, 4, 0), 0, 500e-6f, 50e-6f, 1, 0.2f, "ELSYSTEM/SOLENOID.OBM"},
-    /*39*/ {189, 0, 1, P(2, 0, 6, 6, 0), P(2, 0, 6, 6, 0), 0, 10e-3f, 1e-3f, 1, 0.2f, "IGNITION/PRIMVOLT.OBM"},
+    /*39*/ {189, 0, 1, P(2, 0, 6, 6, 0), P(2, 0, 6, 6, 0), 0, 10e-3f, 1e-3f, 1, 0.2f, "IGNITION/PRIMVOLT.OBM", SLOPE_FALLING},
     /*40*/ {125, 0, 2, P(4, 0, 3, 2, 0), P(4, 0, 3, 2, 0), 0, 10e-3f, 1e-3f, 1, 0.02f, "IGNITION/PRIMCRNT.OBM"},
-    /*41*/ {126, 0, 2, P(2, 0, 6, 6, 0), P(4, 0, 3, 2, 0), 0, 10e-3f, 1e-3f, 1, 0.2f, "IGNITION/PRIM_V_A.OBM"},
+    /*41*/ {126, 0, 2, P(2, 0, 6, 6, 0), P(4, 0, 3, 2, 0), 0, 10e-3f, 1e-3f, 1, 0.2f, "IGNITION/PRIM_V_A.OBM", SLOPE_FALLING},
     /*42*/ {160, 0, 1, V06(4, 1), V06(4, 1), 1, 8.0f, 0.0f, 2, 0.0f, ""},
     /*43*/ {160, 0, 1, V06(4, 1), V06(4, 1), 1, 8.0f, 0.0f, 2, 0.0f, ""},
     /*44*/ {160, 0, 1, V06(4, 1), V06(4, 1), 1, 8.0f, 0.0f, 2, 0.0f, ""},
     /*45*/ {80, 0, 1, V06(4, 1), V06(4, 1), 1, 8.0f, 0.0f, 2, 0.0f, "SENSORS/O2TITAN.OBM"},
     /*46*/ {79, 0, 1, V06(2, 1), V06(2, 1), 1, 8.0f, 0.0f, 2, 0.0f, "SENSORS/O2ZIRCN.OBM"},
     /*47*/ {75, 0, 1, V06(4, 0), V06(4, 0), 1, 10.0f, 0.0f, 1, 0.0f, "SENSORS/MAFHOTFA.OBM"},
-    /*48*/ {222, 0, 2, P(1, 0, 6, 4, 1), P(4, 0, 3, 1, 1), 0, 10e-3f, 1e-3f, 1, 0.2f, "INJECTOR/SATRVA.OBM"},
-    /*49*/ {223, 0, 1, P(1, 0, 6, 4, 1), P(1, 0, 6, 4, 1), 0, 10e-3f, 1e-3f, 1, 0.2f, "INJECTOR/SATRV.OBM"},
-    /*50*/ {226, 0, 2, P(1, 0, 6, 4, 1), P(4, 0, 3, 3, 1), 0, 10e-3f, 1e-3f, 1, 0.2f, "INJECTOR/PKHDVA.OBM"},
-    /*51*/ {227, 0, 1, P(1, 0, 6, 4, 1), P(1, 0, 6, 4, 1), 0, 10e-3f, 1e-3f, 1, 0.2f, "INJECTOR/PKHDV.OBM"},
+    /*48*/ {222, 0, 2, P(1, 0, 6, 5, 1), P(4, 0, 3, 1, 1), 0, 10e-3f, 1e-3f, 1, 0.2f, "INJECTOR/SATRVA.OBM", SLOPE_FALLING},
+    /*49*/ {223, 0, 1, P(1, 0, 6, 5, 1), P(1, 0, 6, 5, 1), 0, 10e-3f, 1e-3f, 1, 0.2f, "INJECTOR/SATRV.OBM", SLOPE_FALLING},
+    /*50*/ {226, 0, 2, P(1, 0, 6, 5, 1), P(4, 0, 3, 3, 1), 0, 10e-3f, 1e-3f, 1, 0.2f, "INJECTOR/PKHDVA.OBM", SLOPE_FALLING},
+    /*51*/ {227, 0, 1, P(1, 0, 6, 5, 1), P(1, 0, 6, 5, 1), 0, 10e-3f, 1e-3f, 1, 0.2f, "INJECTOR/PKHDV.OBM", SLOPE_FALLING},
     /*52*/ {218, 0, 2, P(1, 0, 6, 6, 0), P(4, 0, 3, 3, 0), 0, 5e-3f, 500e-6f, 1, 0.4f, "INJECTOR/PTPZVA.OBM"},
     /*53*/ {219, 0, 1, P(1, 0, 6, 6, 0), P(1, 0, 6, 6, 0), 0, 5e-3f, 500e-6f, 1, 0.4f, "INJECTOR/PTPZV.OBM"},
-    /*54*/ {214, 0, 2, P(1, 0, 6, 4, 1), P(4, 0, 3, 3, 1), 0, 5e-3f, 500e-6f, 1, 0.2f, "INJECTOR/MONOVA.OBM"},
-    /*55*/ {215, 0, 1, P(1, 0, 6, 4, 1), P(1, 0, 6, 4, 1), 0, 5e-3f, 500e-6f, 1, 0.2f, "INJECTOR/MONOV.OBM"},
-    /*56*/ {210, 0, 2, P(1, 0, 6, 5, 1), P(4, 0, 3, 3, 1), 0, 10e-3f, 1e-3f, 1, 0.2f, "INJECTOR/LPGCNGVA.OBM"},
-    /*57*/ {211, 0, 1, P(1, 0, 6, 5, 1), P(1, 0, 6, 5, 1), 0, 10e-3f, 1e-3f, 1, 0.2f, "INJECTOR/LPGCNGV.OBM"},
+    /*54*/ {214, 0, 2, P(1, 0, 6, 5, 1), P(4, 0, 3, 3, 1), 0, 5e-3f, 500e-6f, 1, 0.2f, "INJECTOR/MONOVA.OBM", SLOPE_FALLING},
+    /*55*/ {215, 0, 1, P(1, 0, 6, 5, 1), P(1, 0, 6, 5, 1), 0, 5e-3f, 500e-6f, 1, 0.2f, "INJECTOR/MONOV.OBM", SLOPE_FALLING},
+    /*56*/ {210, 0, 2, P(1, 0, 6, 5, 1), P(4, 0, 3, 3, 1), 0, 10e-3f, 1e-3f, 1, 0.2f, "INJECTOR/LPGCNGVA.OBM", SLOPE_FALLING},
+    /*57*/ {211, 0, 1, P(1, 0, 6, 5, 1), P(1, 0, 6, 5, 1), 0, 10e-3f, 1e-3f, 1, 0.2f, "INJECTOR/LPGCNGV.OBM", SLOPE_FALLING},
     /*58*/ {244, 1, 1, P(3, 0, 3, 3, 0), V06(4, 0), 0, 5e-3f, 500e-6f, 1, 0.0f, "IGNITION/DISTR.OBM"},
-    /*59*/ {245, 2, 1, P(3, 0, 3, 3, 0), P(3, 0, 3, 3, 0), 0, 5e-3f, 500e-6f, 1, 0.2f, "IGNITION/IGN_DIS.OBM"},
+    /*59*/ {245, 2, 1, P(3, 0, 3, 3, 0), P(3, 0, 3, 3, 0), 0, 5e-3f, 500e-6f, 1, 0.2f, "IGNITION/IGN_DIS.OBM", SLOPE_RISING, 1},
     /*60*/ {246, 3, 1, P(3, 0, 3, 3, 0), P(3, 0, 3, 3, 0), 0, 5e-3f, 500e-6f, 1, 0.0f, "IGNITION/IGN_DI.OBM"},
     /*61*/ {247, 3, 2, P(0, 0, 2, 2, 0), P(0, 0, 2, 2, 0), 0, 200e-3f, 20e-3f, 1, 0.0f, ""},
 };

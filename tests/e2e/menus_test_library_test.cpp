@@ -189,3 +189,30 @@ TEST(MenusTestLibrary, GermanShowsTheGermanHelpPages) {
     EXPECT_GT(count_differences(test1, test1_guide, Area{0, 0, 640, 479}), 10000);
     EXPECT_EQ(pixel(load_png(dir + "/guide.png"), 300, 20), TITLE_BAND) << "the guide picture did not open";
 }
+
+// The first screen of a test shows what its help page describes: the primary
+// ignition spike of a few hundred volts, and a saturated injector's whole
+// injection with its switch-off spike on the range, not clipped at the top.
+TEST(MenusTestLibrary, FirstScreensShowTheSpikesTheirPagesDescribe) {
+    const std::string dir = scratch_dir();
+    const std::string RUN_STOP = "tap 737 451\nwait 1500\n";
+    const auto r = run_headless(program_path('B'), dir,
+                                BOOT + OPEN_LIBRARY + group(2) + row(0) + row(0) + RUN_STOP + shot("primary") +
+                                    RUN_STOP + SCOPE_EXIT + BACK + BACK + group(4) + row(5) + row(1) + RUN_STOP +
+                                    shot("saturated") + RUN_STOP + SCOPE_EXIT + BACK + BACK + BACK + POWER);
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The highest row of the graph that channel A's trace reaches.
+    auto top_row = [](const plat::RgbImage& img) {
+        for (int y = 40; y < 420; ++y)
+            for (int x = 90; x <= 620; ++x)
+                if (pixel(img, x, y) == 0x0000FF) return y;
+        return 480;
+    };
+    // Primary: 400 V full scale, 36.7 pixels per 80 V, 0 V at row 228.
+    EXPECT_LT(top_row(load_png(dir + "/primary.png")), 228 - 110) << "no spike above 240 V";
+    // Injector: 0 to 100 V, 36.3 pixels per 10 V from row 408; the spike is
+    // above 50 V and below the top of the range.
+    const int injector = top_row(load_png(dir + "/saturated.png"));
+    EXPECT_LT(injector, 408 - 181) << "no spike above 50 V";
+    EXPECT_GT(injector, 408 - 330) << "the spike reaches the top of the range";
+}

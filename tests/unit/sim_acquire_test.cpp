@@ -51,6 +51,37 @@ TEST_F(SimAcquire, PresetZeroCompletesAfterTheRecordingTime) {
     EXPECT_EQ(acq_status_flag, 0);
 }
 
+// Every test of the library, as it first acquires: a triggered test finds its
+// trigger in its own signal, and no channel it shows runs off its range (a
+// clipped spike or a signal above the range reads 254 or 1 before noise,
+// which leaves such codes in place).
+TEST_F(SimAcquire, EveryLibraryTestTriggersAndStaysWithinItsRanges) {
+    for (u32 preset = 1; preset <= 60; ++preset) {
+        if (preset >= 42 && preset <= 46) continue;  // not in the library
+        const DeviceMode& p = PRESET_TABLE[preset];
+        if (p.time_mode != TIME_MODE_SWEEP) continue;  // streamed, untriggered
+        start(preset);
+        if (p.sampling_mode == SAMPLING_SINGLE && p.trigger_mode != TRIG_MODE_OFF) {
+            EXPECT_EQ(sim_no_trigger_flag, 0) << "preset " << preset << " never triggers";
+        }
+        const u32 s = acq_regs.samples;
+        struct Span { const u8* codes; u32 count; } spans[2] = {{acq_buffer_a, s}, {nullptr, 0}};
+        if (p.sampling_mode == SAMPLING_SINGLE) {
+            if (p.channel_count == 2) spans[1] = {acq_buffer_b, s};
+        } else {
+            spans[0].count = (p.sampling_mode == 1 ? 4 : 2) * s;  // the passes one behind the other
+        }
+        for (const Span& sp : spans)
+            for (u32 i = 0; i < sp.count; ++i) {
+                if (sp.codes[i] == 254 || sp.codes[i] == 1) {
+                    ADD_FAILURE() << "preset " << preset << " clips at sample " << i;
+                    break;
+                }
+            }
+        acq_stop();
+    }
+}
+
 TEST_F(SimAcquire, TriggerSampleSitsAtTheRisingZeroCrossing) {
     start(0);
     const u32 pre = acq_regs.pretrigger;
