@@ -37,17 +37,15 @@ orba_find_font(ORBA_FONT_GOTHIC VL-Gothic-Regular.ttf /usr/share/fonts/truetype/
 add_executable(orba_fontgen tools/fontgen/fontgen.cpp)
 target_link_libraries(orba_fontgen PRIVATE PkgConfig::FREETYPE)
 
-# Each edition's character numbering comes from its text table; until one
-# provides it, the sample sets under data/fonts stand in.
+# Each edition's character numbering comes from its text table (written by
+# the text generator), so the fonts hold exactly the characters the texts use.
 set(ORBA_FONT_CHARSET_ARGS "")
 set(ORBA_FONT_CHARSETS "")
 foreach(ed B J V)
-  string(TOLOWER ${ed} ed_lower)
-  if(DEFINED ORBA_CHARSET_${ed})
-    set(cs ${ORBA_CHARSET_${ed}})
-  else()
-    set(cs ${CMAKE_SOURCE_DIR}/data/fonts/charset_${ed_lower}.txt)
+  if(NOT DEFINED ORBA_CHARSET_${ed})
+    message(FATAL_ERROR "no character numbering for edition ${ed}: the text tables come first")
   endif()
+  set(cs ${ORBA_CHARSET_${ed}})
   list(APPEND ORBA_FONT_CHARSET_ARGS --charset ${ed}=${cs})
   list(APPEND ORBA_FONT_CHARSETS ${cs})
 endforeach()
