@@ -19,8 +19,6 @@
 #include "board/bc_storage.h"
 #include "board/touch_gesture.h"
 #include "gui/dialogs_util.h"
-#include "gui/polygon.h"
-#include "gui/vimage.h"
 
 using namespace dlgutil;
 
@@ -137,14 +135,6 @@ bool plain_name(const char* name) {
         if (c < 0x20 || c == '/' || c == '\\' || c == ':') return false;
     }
     return true;
-}
-
-void fill_two(DrawContext* ctx, const Rect& r, u32 c1, u32 c2, f32 angle) {
-    if (c1 == c2) {
-        fill(ctx, r, c1);
-    } else {
-        grad_fill_rect(&r, c1, c2, angle);
-    }
 }
 
 Rect row_rect(const MenuFileList* m, u32 slot) {
@@ -467,22 +457,7 @@ void bc_menu_draw_row(MenuFileList* m, u32 index, u32 slot) {
         if (m->icons_shown) {
             fill(ctx, box, on ? c.touched_icon_fill : c.off_icon_fill);
             outline(ctx, box, on ? c.touched_icon_frame : c.off_icon_frame);
-            const VectorShape* shape = CHECK_MARK_IMAGE.shapes[0];
-            const VectorPolygon* vp = shape->polygons[0];
-            if (vp->count <= POLY_MAX_POINTS) {
-                Point pts[POLY_MAX_POINTS];
-                poly_copy(vp->count, vp->points, pts);
-                poly_translate(vp->count, pts, box.left, box.top);
-                const Rect from =
-                    make_rect(box.left, box.top, box.left + shape->width, box.top + shape->height);
-                const Rect to = make_rect(box.left + 4, box.top + 4, box.right - 4, box.bottom - 4);
-                if (poly_map_rect(vp->count, pts, &from, &to)) {
-                    Polygon poly{vp->count, vp->closed, pts};
-                    const u32 mark = on ? c.mark : c.touched_off_text;
-                    poly_fill_solid(&poly, mark);
-                    poly_outline(&poly, mark);
-                }
-            }
+            wdg_check_mark(box, on ? c.mark : c.touched_off_text);
         }
         text = on ? c.touched_text : c.touched_off_text;
     } else {
@@ -515,22 +490,7 @@ void bc_menu_draw_row(MenuFileList* m, u32 index, u32 slot) {
             const bool want = up ? (slot == 0 && index != 0)
                                  : (slot + 1 == m->visible_rows && index + 1 < m->count);
             if (!want) continue;
-            const Rect a = make_rect(row.right - rh - 2, row.top + 2, row.right - 2, row.bottom - 2);
-            (up ? m->up_arrow : m->down_arrow) = a;
-            outline(ctx, a, colour);
-            const s32 x0 = a.left, y0 = a.top, w = a.right - a.left, h = a.bottom - a.top;
-            Point pts[3];
-            if (up) {
-                pts[0] = {x0 + w / 5, y0 + 4 * h / 5};
-                pts[1] = {x0 + w / 2, y0 + h / 5};
-                pts[2] = {x0 + 4 * w / 5, y0 + 4 * h / 5};
-            } else {
-                pts[0] = {x0 + w / 5, y0 + h / 5};
-                pts[1] = {x0 + w / 2, y0 + 4 * h / 5};
-                pts[2] = {x0 + 4 * w / 5, y0 + h / 5};
-            }
-            Polygon tri{3, 1, pts};
-            poly_outline(&tri, colour);
+            (up ? m->up_arrow : m->down_arrow) = wdg_scroll_arrow(ctx, row, rh, up, colour);
         }
     }
 }

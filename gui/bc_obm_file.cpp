@@ -12,27 +12,17 @@
 #include "board/bc_display.h"
 #include "board/bc_storage.h"
 #include "board/bc_touch.h"
+#include "gui/controls.h"
+#include "gui/dialogs_util.h"
 #include "gui/polygon.h"
+
+using namespace dlgutil;
 
 namespace {
 
 std::FILE* g_stream = nullptr;
 
 // ------------------------------------------------------------ drawing
-void set_colour(DrawContext* ctx, u32 rgb) {
-    ctx->foreground = ctx->display->color_from_rgb(ctx->display->user, rgb);
-}
-
-void fill(DrawContext* ctx, const Rect& r, u32 rgb) {
-    set_colour(ctx, rgb);
-    gfx_fill_rect(ctx, &r);
-}
-
-void outline(DrawContext* ctx, const Rect& r, u32 rgb) {
-    set_colour(ctx, rgb);
-    gfx_rect(ctx, &r);
-}
-
 void triangle_outline(const Point (&p)[3], u32 rgb) {
     Point pts[3] = {p[0], p[1], p[2]};
     const Polygon poly = {3, 1, pts};
@@ -188,30 +178,10 @@ u16 bc_obm_draw_page(ObmViewer* v) {
     fill(ctx, v->column, COLOUR_GREY);
     const Rect* buttons[4] = {&v->exit_btn, &v->back_btn, &v->up_btn, &v->down_btn};
     for (const Rect* b : buttons) outline(ctx, *b, COLOUR_WHITE);
-    set_colour(ctx, COLOUR_WHITE);
-    {
-        const Rect& b = v->exit_btn;
-        const s32 w = b.right - b.left, h = b.bottom - b.top;
-        gfx_line(ctx, b.left + w / 4, b.top + h / 4, b.left + 3 * w / 4, b.top + 3 * h / 4);
-        gfx_line(ctx, b.left + w / 4, b.top + 3 * h / 4, b.left + 3 * w / 4, b.top + h / 4);
-    }
+    wdg_cross(v->exit_btn, COLOUR_WHITE);
     {
         const Rect& b = v->back_btn;
-        const s32 w = b.right - b.left, h = b.bottom - b.top;
-        const s32 c = b.top + h / 2, d = h / 4, a = b.left + w / 5, e = b.left + 3 * w / 5;
-        gfx_line(ctx, a, c + d, e, c + d);
-        gfx_line(ctx, a, c - d, e, c - d);
-        // Only the right half of the circle: a second context clipped to it.
-        DrawContext half;
-        gfx_init_context(&half, hal_get_display());
-        const Rect clip = {static_cast<s16>(e), static_cast<s16>(c - d), static_cast<s16>(e + d),
-                           static_cast<s16>(c + d)};
-        gfx_set_clip(&half, &clip);
-        set_colour(&half, COLOUR_WHITE);
-        gfx_circle(&half, e, c, d);
-        Point head[3] = {{a, c - d}, {a + 8, c - d + 3}, {a + 8, c - d - 3}};
-        const Polygon arrow = {3, 1, head};
-        poly_fill_solid(&arrow, COLOUR_WHITE);
+        wdg_uturn_arrow(b, b.left + (b.right - b.left) / 5, COLOUR_WHITE);
     }
     {
         const Rect& b = v->up_btn;

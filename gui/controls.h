@@ -116,6 +116,24 @@ struct DateDialog {
 const TextLabel* const* month_labels();
 #define MONTH_LABELS (month_labels())
 
+// Glyphs that the controls, the lists and the picture viewer share. Each
+// draws through a full-screen context of its own, except where a context is
+// passed in.
+// CHECK_MARK_IMAGE's first polygon, mapped with its shape's design size into
+// the box inset by 4 pixels, filled and outlined.
+void wdg_check_mark(const Rect& box, u32 colour);
+// The square at the right end of a list row (side pixels wide, 2 in from
+// the row's edges) outlined through ctx, with an outlined triangle pointing
+// up or down in it; returns the square, which is also the arrow's hit area.
+Rect wdg_scroll_arrow(DrawContext* ctx, const Rect& row, s32 side, bool up, u32 colour);
+// The U-turn of a back button: two arms from arm_left to 3/5 of the
+// button's width, a quarter of its height above and below its middle,
+// joined on the right by half a circle, with an arrow head at the upper arm.
+void wdg_uturn_arrow(const Rect& button, s32 arm_left, u32 colour);
+// The two diagonals of the close and exit buttons, from and to the
+// button's quarter points.
+void wdg_cross(const Rect& button, u32 colour);
+
 void wdg_checkbox_draw(const CheckBox* cb);
 void wdg_option_layout(OptionRow* row);
 void wdg_option_draw(const OptionRow* row);

@@ -25,6 +25,16 @@ inline void outline(DrawContext* ctx, const Rect& r, u32 rgb) {
     gfx_rect(ctx, &r);
 }
 
+// Flat in colour 1 when both colours are equal, else a gradient from colour
+// 1 to colour 2 at the angle.
+inline void fill_two(DrawContext* ctx, const Rect& r, u32 c1, u32 c2, f32 angle) {
+    if (c1 == c2) {
+        fill(ctx, r, c1);
+    } else {
+        grad_fill_rect(&r, c1, c2, angle);
+    }
+}
+
 // Coordinates computed in 32 bits, stored into the 16-bit Rect fields with
 // saturation rather than wrapping.
 inline s16 to_s16(s32 v) {

@@ -8,26 +8,16 @@
 #include "board/board_hooks.h"
 #include "board/bc_touch.h"
 #include "board/touch_gesture.h"
+#include "gui/controls.h"
 #include "gui/dialogs_util.h"
 #include "gui/font.h"
 #include "gui/header_bar.h"
-#include "gui/polygon.h"
-#include "gui/vimage.h"
 
 using namespace dlgutil;
 
 ListWidget list_shared;
 
 namespace {
-
-// Flat in colour 1 when both colours are equal, else a gradient at the angle.
-void fill_two(DrawContext* ctx, const Rect& r, u32 c1, u32 c2, f32 angle) {
-    if (c1 == c2) {
-        fill(ctx, r, c1);
-    } else {
-        grad_fill_rect(&r, c1, c2, angle);
-    }
-}
 
 s32 height_of(const Rect& r) { return r.bottom - r.top; }
 
@@ -38,46 +28,6 @@ s32 top_index(const ListWidget* list) {
         if (list->items[i].id == list->top_item_id) return i;
     }
     return -1;
-}
-
-// The check mark's first polygon, moved to the box's corner and mapped with
-// its shape's design size into the box inset by 4, as the check box does.
-void draw_check_mark(const Rect& box, u32 colour) {
-    const VectorShape* shape = CHECK_MARK_IMAGE.shapes[0];
-    const VectorPolygon* vp = shape->polygons[0];
-    if (vp->count > POLY_MAX_POINTS) return;
-    Point pts[POLY_MAX_POINTS];
-    poly_copy(vp->count, vp->points, pts);
-    poly_translate(vp->count, pts, box.left, box.top);
-    const Rect from = make_rect(box.left, box.top, box.left + shape->width, box.top + shape->height);
-    const Rect to = make_rect(box.left + 4, box.top + 4, box.right - 4, box.bottom - 4);
-    if (!poly_map_rect(vp->count, pts, &from, &to)) return;
-    Polygon poly{vp->count, vp->closed, pts};
-    poly_fill_solid(&poly, colour);
-    poly_outline(&poly, colour);
-}
-
-// The square at the right end of a row, outlined with a closed triangle.
-Rect draw_arrow(const Rect& row, s32 h, bool up, u32 colour) {
-    DrawContext ctx;
-    screen_context(&ctx);
-    const Rect sq = make_rect(row.right - h - 2, row.top + 2, row.right - 2, row.bottom - 2);
-    outline(&ctx, sq, colour);
-    const s32 x0 = sq.left, y0 = sq.top;
-    const s32 w = sq.right - sq.left, v = sq.bottom - sq.top;
-    Point pts[3];
-    if (up) {
-        pts[0] = {x0 + w / 5, y0 + 4 * v / 5};
-        pts[1] = {x0 + w / 2, y0 + v / 5};
-        pts[2] = {x0 + 4 * w / 5, y0 + 4 * v / 5};
-    } else {
-        pts[0] = {x0 + w / 5, y0 + v / 5};
-        pts[1] = {x0 + w / 2, y0 + 4 * v / 5};
-        pts[2] = {x0 + 4 * w / 5, y0 + v / 5};
-    }
-    Polygon tri{3, 1, pts};
-    poly_outline(&tri, colour);
-    return sq;
 }
 
 void draw_title(ListWidget* list) {
@@ -345,7 +295,7 @@ void list_draw_row(ListWidget* list, u8 item_index, u8 row) {
     if (list->icon_column) {
         fill(ctx, box, icon_fill);
         outline(ctx, box, icon_frame);
-        if (has_mark) draw_check_mark(box, mark);
+        if (has_mark) wdg_check_mark(box, mark);
     }
 
     if (item.label != nullptr) {
@@ -356,9 +306,11 @@ void list_draw_row(ListWidget* list, u8 item_index, u8 row) {
 
     if (list->scrolling) {
         const u32 arrow = selected ? c.selected_arrow : c.arrow;
-        if (row == 0 && item_index != 0) list->up_arrow = draw_arrow(r, h, true, arrow);
+        DrawContext screen;
+        screen_context(&screen);
+        if (row == 0 && item_index != 0) list->up_arrow = wdg_scroll_arrow(&screen, r, h, true, arrow);
         if (row == list->rows_per_page - 1 && item_index + 1 < list->item_count) {
-            list->down_arrow = draw_arrow(r, h, false, arrow);
+            list->down_arrow = wdg_scroll_arrow(&screen, r, h, false, arrow);
         }
     }
 
