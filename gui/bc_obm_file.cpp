@@ -220,8 +220,8 @@ u16 bc_obm_draw_rows(ObmViewer* v) {
     touch_gesture.mode = GESTURE_MODE_TAP;
     touch_gesture_init(&touch_gesture);
     const u16 step = static_cast<u16>(v->visible_rows / 3);
-    static u8 row[OBM_MAX_WIDTH * 2];
-    static u32 colours[OBM_MAX_WIDTH];
+    u8 row[OBM_MAX_WIDTH * 2];
+    u32 colours[OBM_MAX_WIDTH];
     for (;;) {
         fill(&v->ctx, {v->pic_left, v->pic_top, v->column.left, v->screen.bottom}, COLOUR_WHITE);
         const FileBlockEntry* px = find_block(v->header, OBM_BLOCK_PIXELS);

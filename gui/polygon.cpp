@@ -46,8 +46,8 @@ struct SpanNode {
 };
 
 // The sorted, disjoint spans of one row, built from one pool of nodes that
-// every row reuses. Each merge takes at most one node, and a row merges at
-// most two ranges per edge.
+// every row of one fill reuses. Each merge takes at most one node, and a row
+// merges at most two ranges per edge.
 struct SpanList {
     SpanNode pool[2 * POLY_MAX_POINTS];
     s32 used = 0;
@@ -153,7 +153,7 @@ void scan_convert(const Point* pts, u32 count, const ScanStyle& style) {
     if (!style.gradient) ctx.foreground = host_colour(&ctx, style.colour);
 
     Crossing crossings[POLY_MAX_POINTS];
-    static SpanList spans;  // one row at a time; the filler never recurses
+    SpanList spans;
     for (s32 y = top; y <= bottom; ++y) {
         s32 crossing_count = 0;
         spans.clear();
