@@ -2,11 +2,11 @@
 // until the instrument is switched off.
 #include "acquisition/mode.h"
 #include "apps/apps.h"
-#include "apps/device_info.h"
 #include "board/bc_display.h"
 #include "board/bc_settings.h"
 #include "board/bc_storage.h"
 #include "board/bc_touch.h"
+#include "board/device_info.h"
 #include "board/rtl_random.h"
 #include "board/vcl_main.h"
 #include "gui/bc_help.h"

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "apps/device_info.h"
 #include "apps/setup_common.h"
 #include "apps/setup_menu.h"
 #include "board/bc_display.h"
 #include "board/bc_touch.h"
 #include "board/board_hooks.h"
+#include "board/device_info.h"
 #include "board/touch_gesture.h"
 #include "board/vcl_main.h"
 #include "editions/edition.h"

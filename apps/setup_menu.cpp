@@ -5,7 +5,6 @@
 
 #include "acquisition/mode.h"
 #include "apps/apps.h"
-#include "apps/device_info.h"
 #include "apps/power_settings.h"
 #include "apps/setup_common.h"
 #include "board/bc_settings.h"
@@ -118,6 +117,8 @@ void toggle_keep_setup() {
 }
 
 }  // namespace
+
+u8 devinfo_menu_stub() { return RESULT_BACK; }
 
 u16 setup_language_of_entry(u8 id) {
     const LanguageList langs = edition_languages();

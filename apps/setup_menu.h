@@ -20,6 +20,8 @@ extern u8 setup_menu_top;
 
 u8 setup_run_menu();
 void setup_menu_fill();
+// The action of the disabled device-data entry.
+u8 devinfo_menu_stub();
 u8 setup_language_screen();
 u8 setup_datetime_screen();
 u8 setup_info_screen();

@@ -4,10 +4,10 @@
 
 #include "acquisition/acq.h"
 #include "acquisition/mode.h"
-#include "apps/device_info.h"
 #include "board/bc_settings.h"
 #include "board/bc_touch.h"
 #include "board/board_hooks.h"
+#include "board/device_info.h"
 #include "board/soft_timers.h"
 #include "board/touch_gesture.h"
 #include "gui/bc_help.h"

@@ -15,9 +15,9 @@
 
 #include "acquisition/acq.h"
 #include "acquisition/mode.h"
-#include "apps/device_info.h"
 #include "apps/voltmeter.h"
 #include "board/bc_touch.h"
+#include "board/device_info.h"
 #include "board/vcl_main.h"
 #include "gui/dialogs.h"
 #include "gui/header_bar.h"

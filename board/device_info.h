@@ -1,5 +1,6 @@
-// The instrument's identification record, filled at boot. The scope screen
-// and the voltmeter open only when its validity byte says it was filled.
+// The instrument's identification record, filled at boot by the firmware's
+// main routine. The scope screen and the voltmeter open only when its
+// validity byte says it was filled, so the record lives below both.
 #pragma once
 
 #include "board/types.h"
@@ -24,5 +25,3 @@ void devinfo_init();
 void devinfo_set_defaults(DeviceInfo* info);
 const char* devinfo_get_id_text();
 const char* devinfo_get_date_text();
-// The action of the setup menu's disabled entry.
-u8 devinfo_menu_stub();

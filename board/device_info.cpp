@@ -1,4 +1,4 @@
-#include "apps/device_info.h"
+#include "board/device_info.h"
 
 #include <cstring>
 
@@ -24,4 +24,3 @@ void devinfo_init() {
 
 const char* devinfo_get_id_text() { return device_info.id_text; }
 const char* devinfo_get_date_text() { return device_info.date_text; }
-u8 devinfo_menu_stub() { return RESULT_BACK; }
