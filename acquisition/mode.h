@@ -113,6 +113,8 @@ u32 mode_get_preset_index();
 void mode_set_pretrigger(f32 seconds);
 void mode_set_trigger_level(f32 volts);
 f32 mode_get_trigger_level();
+// The setup's guide picture path into out, which holds MODE_PICTURE_LEN
+// bytes; MODE_ERR_NO_PICTURE, and out untouched, when the setup names none.
 u16 mode_get_picture_path(const DeviceMode* m, char* out);
 
 // 1 when a setup read from a file can be used as it stands: enumerations in

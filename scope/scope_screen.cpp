@@ -23,7 +23,6 @@ namespace {
 
 constexpr u32 SCREEN_FILL = 0xEFF0F1;
 constexpr u32 LABEL_DISABLED = 0xC0C0C0;
-constexpr u16 BLINK_TIMER = 7;
 
 struct ButtonFace {
     u32 text_id;  // 0: an icon instead of a label
@@ -59,7 +58,7 @@ void outline(DrawContext* ctx, const Rect& r, u32 rgb) {
 // The help button is live only when the setup names a guide page that can
 // be shown.
 u8 help_available() {
-    char path[96] = {};
+    char path[MODE_PICTURE_LEN] = {};
     if (mode_get_picture_path(&mode_current, path) != 0) return 0;
     return help_page_exists(path) == 0 ? 1 : 0;
 }
@@ -320,7 +319,7 @@ void scope_runstop_draw(ScopeScreen* s) {
         draw_pause_bars(*b, pause_colour(*b), 0);
         if (mode_current.trigger_mode == TRIG_MODE_SINGLE) {
             scope_blink_phase = 0;
-            tmr_start_seconds(BLINK_TIMER, 0.5f);
+            tmr_start_seconds(SCOPE_BLINK_TIMER, 0.5f);
         }
         return;
     }
@@ -334,11 +333,11 @@ void scope_runstop_draw(ScopeScreen* s) {
 
 void scope_runstop_blink(ScopeScreen* s) {
     if (!s->bar_open || mode_current.trigger_mode != TRIG_MODE_SINGLE || !s->running) return;
-    if (tmr_running(BLINK_TIMER)) return;
+    if (tmr_running(SCOPE_BLINK_TIMER)) return;
     ScopeMenuButton* b = &s->buttons[SCOPE_MENU_RUN_STOP - 1];
     scope_menu_draw_button(s, b);
     const u8 was_filled = scope_blink_phase;
-    tmr_start_seconds(BLINK_TIMER, 0.5f);
+    tmr_start_seconds(SCOPE_BLINK_TIMER, 0.5f);
     scope_blink_phase = was_filled ? 0 : 1;
     draw_pause_bars(*b, pause_colour(*b), scope_blink_phase);
 }

@@ -78,6 +78,9 @@ extern AcquisitionSnapshot acq_snapshot;
 // Phase of the run/stop button's blinking in single-trigger mode
 // (1: the pause bars were last filled yellow).
 extern u8 scope_blink_phase;
+// The software timer that paces that blinking, on the live screen's loop
+// and in the run/stop button's drawing.
+constexpr u16 SCOPE_BLINK_TIMER = 7;
 
 // ---------------------------------------------------------------- layout and bar
 void scope_layout(ScopeScreen* s);

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr u16 BLINK_TIMER = 7;
 constexpr u16 SCREEN_TIMER = 5;
 
 void take_snapshot(u8 set_captured) {
@@ -108,8 +107,8 @@ void start_running(ScopeScreen* s) {
     ScopeView* v = &s->view;
     s->running = 1;
     if (mode_current.trigger_mode == TRIG_MODE_SINGLE) {
-        tmr_configure(BLINK_TIMER, 0, 0, nullptr);
-        tmr_start_seconds(BLINK_TIMER, 0.5f);
+        tmr_configure(SCOPE_BLINK_TIMER, 0, 0, nullptr);
+        tmr_start_seconds(SCOPE_BLINK_TIMER, 0.5f);
         scope_blink_phase = 0;
         s->data_present = 0;
     }
@@ -152,7 +151,7 @@ void relayout_and_redraw(ScopeScreen* s) {
 u8 dispatch_menu_code(ScopeScreen* s, u8 code) {
     switch (code) {
         case SCOPE_MENU_HELP: {
-            char path[MODE_PICTURE_LEN + 1] = {};
+            char path[MODE_PICTURE_LEN] = {};
             if (mode_get_picture_path(&mode_current, path) == 0) {
                 help_show_page(path);
                 relayout_and_redraw(s);
@@ -188,21 +187,27 @@ u8 dispatch_menu_code(ScopeScreen* s, u8 code) {
             // The viewer works on the live screen's record, snapshot, setup
             // and sample buffers; all of them come back as they were, so a
             // stopped picture is rebuilt from its own samples and not from
-            // those of the file last viewed.
-            static u8 buffer_a_copy[ACQ_BUFFER_SIZE];
-            static u8 buffer_b_copy[ACQ_BUFFER_SIZE];
-            const ScopeScreen screen_copy = *s;
-            const AcquisitionSnapshot snapshot_copy = acq_snapshot;
-            const DeviceMode mode_copy = mode_current;
-            std::memcpy(buffer_a_copy, acq_buffer_a, ACQ_BUFFER_SIZE);
-            std::memcpy(buffer_b_copy, acq_buffer_b, ACQ_BUFFER_SIZE);
+            // those of the file last viewed. The copies last only as long
+            // as the pop-up, on this call's stack.
+            struct {
+                ScopeScreen screen;
+                AcquisitionSnapshot snapshot;
+                DeviceMode mode;
+                u8 buffer_a[ACQ_BUFFER_SIZE];
+                u8 buffer_b[ACQ_BUFFER_SIZE];
+            } copies;
+            copies.screen = *s;
+            copies.snapshot = acq_snapshot;
+            copies.mode = mode_current;
+            std::memcpy(copies.buffer_a, acq_buffer_a, ACQ_BUFFER_SIZE);
+            std::memcpy(copies.buffer_b, acq_buffer_b, ACQ_BUFFER_SIZE);
             const u8 next = scope_file_popup(s);
-            *s = screen_copy;
+            *s = copies.screen;
             s->trace.view = &s->view;
-            acq_snapshot = snapshot_copy;
-            mode_current = mode_copy;
-            std::memcpy(acq_buffer_a, buffer_a_copy, ACQ_BUFFER_SIZE);
-            std::memcpy(acq_buffer_b, buffer_b_copy, ACQ_BUFFER_SIZE);
+            acq_snapshot = copies.snapshot;
+            mode_current = copies.mode;
+            std::memcpy(acq_buffer_a, copies.buffer_a, ACQ_BUFFER_SIZE);
+            std::memcpy(acq_buffer_b, copies.buffer_b, ACQ_BUFFER_SIZE);
             relayout_and_redraw(s);
             return next == code ? 0 : next;
         }

@@ -63,22 +63,21 @@ bool join_listed(const char* name, char* out, std::size_t size) {
     return n > 0 && static_cast<std::size_t>(n) < size;
 }
 
-// What the viewer puts back when it ends.
+// What the viewer puts back when it ends; on the viewer's stack.
 struct ViewerCopies {
     ScopeScreen screen;
     AcquisitionSnapshot snap;
     DeviceMode mode;
     u8 afe_enabled;
 };
-ViewerCopies g_copies;
 
-void put_back(ScopeScreen* s) {
-    *s = g_copies.screen;
+void put_back(ScopeScreen* s, const ViewerCopies& copies) {
+    *s = copies.screen;
     s->trace.view = &s->view;
-    acq_snapshot = g_copies.snap;
-    mode_current = g_copies.mode;
+    acq_snapshot = copies.snap;
+    mode_current = copies.mode;
     s->data_present = 0;
-    afe_set_enabled(g_copies.afe_enabled);
+    afe_set_enabled(copies.afe_enabled);
     scope_viewer_restore_hook(SCOPE_VIEWER_TEMP, acq_buffer_a, acq_buffer_b, ACQ_BUFFER_SIZE);
     if (scope_stored_view_active == 1) set_locked_buttons(s, 0);
 }
@@ -309,17 +308,18 @@ u8 scope_viewer_run(ScopeScreen* s, const char* path) {
     strx_basename(path, s->browsed_name, sizeof s->browsed_name);
     scope_viewer_draw_title(s, COLOUR_WHITE);
 
-    g_copies.screen = *s;
-    g_copies.snap = acq_snapshot;
-    g_copies.mode = mode_current;
+    ViewerCopies copies;
+    copies.screen = *s;
+    copies.snap = acq_snapshot;
+    copies.mode = mode_current;
     scope_viewer_save_hook(SCOPE_VIEWER_TEMP, acq_buffer_a, acq_buffer_b, ACQ_BUFFER_SIZE);
-    g_copies.afe_enabled = afe_is_enabled();
+    copies.afe_enabled = afe_is_enabled();
     afe_disable();
 
     const u16 err = hal_owf_load(path, &mode_current, &acq_snapshot, acq_buffer_a, acq_buffer_b);
     if (err != 0) {
         dlg_error_code(err);
-        put_back(s);
+        put_back(s, copies);
         return 0;
     }
 
@@ -403,7 +403,7 @@ u8 scope_viewer_run(ScopeScreen* s, const char* path) {
         g.tap.tap_flag = 0;
         g.drag_flag = 0;
     }
-    put_back(s);
+    put_back(s, copies);
     return result;
 }
 
@@ -416,7 +416,7 @@ u8 scope_viewer_on_menu_tap(ScopeScreen* s, u16 x, u16 y) {
             case SCOPE_MENU_EXIT:
             case SCOPE_MENU_HOME: return code;
             case SCOPE_MENU_HELP: {
-                char page[MODE_PICTURE_LEN + 8];
+                char page[MODE_PICTURE_LEN];
                 if (mode_get_picture_path(&mode_current, page) == 0) {
                     help_show_page(page);
                     scope_viewer_draw_title(s, COLOUR_BLACK);
