@@ -68,6 +68,14 @@ u16 mode_get_picture_path(const DeviceMode* m, char* out) {
     return 0;
 }
 
+f32 mode_time_window(const DeviceMode* m) {
+    switch (m->time_mode) {
+    case TIME_MODE_ROLL: return m->roll_window;
+    case TIME_MODE_RECORDER: return m->recorder_window;
+    default: return m->sweep_window;
+    }
+}
+
 namespace {
 
 bool usable_divisor(f32 v) { return std::isfinite(v) && v > 0.0f; }

@@ -116,6 +116,9 @@ f32 mode_get_trigger_level();
 // The setup's guide picture path into out, which holds MODE_PICTURE_LEN
 // bytes; MODE_ERR_NO_PICTURE, and out untouched, when the setup names none.
 u16 mode_get_picture_path(const DeviceMode* m, char* out);
+// The window the setup's time mode shows, s: roll, recorder, or the sweep
+// window for every other value.
+f32 mode_time_window(const DeviceMode* m);
 
 // 1 when a setup read from a file can be used as it stands: enumerations in
 // range, table indices inside their tables, windows usable as divisors and a

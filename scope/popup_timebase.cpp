@@ -39,14 +39,6 @@ TextLabel tb_label(u32 id) {
 TextLabel g_list_title;
 TextLabel g_mode_labels[3];
 
-f32 shown_window() {
-    switch (mode_current.time_mode) {
-    case TIME_MODE_ROLL: return mode_current.roll_window;
-    case TIME_MODE_RECORDER: return mode_current.recorder_window;
-    default: return mode_current.sweep_window;
-    }
-}
-
 void draw_step_arrow(const Rect& into, f32 degrees) {
     ShapeStyle st{};
     st.outline = 1;
@@ -245,7 +237,7 @@ void tbpop_draw_value_area(TimebasePopup* p) {
 
 void tbpop_draw_value(TimebasePopup* p) {
     char text[24];
-    tbpop_format_window(shown_window(), text, sizeof text);
+    tbpop_format_window(mode_time_window(&mode_current), text, sizeof text);
     fill(p->value_box, COLOUR_WHITE);
     const s32 w = text_px(p->value_font, text);
     const Rect& a = p->time_area;

@@ -15,14 +15,6 @@ bool in_rect(s32 x, s32 y, s32 l, s32 t, s32 r, s32 b) { return l <= x && x <= r
 
 bool inside(const Rect& r, s32 x, s32 y) { return in_rect(x, y, r.left, r.top, r.right, r.bottom); }
 
-f32 window_of_time_mode() {
-    switch (mode_current.time_mode) {
-        case TIME_MODE_ROLL: return mode_current.roll_window;
-        case TIME_MODE_RECORDER: return mode_current.recorder_window;
-        default: return mode_current.sweep_window;
-    }
-}
-
 // Everything that lies over the graticule goes before the setup changes, so
 // that nothing drawn at the old place is left behind.
 void erase_overlays(ScopeView* v) {
@@ -95,7 +87,7 @@ bool pan(ScopeScreen* s, GestureState* g, bool sweep) {
     const s32 x = g->drag_event.x, y = g->drag_event.y;
     if (!inside(gr, x, y)) return false;
     if (g->direction != GESTURE_DIR_RIGHT && g->direction != GESTURE_DIR_LEFT) return false;
-    const long double span = window_of_time_mode();
+    const long double span = mode_time_window(&mode_current);
     const f32 shift = static_cast<f32>(span * g->abs_dx / (gr.right - gr.left));
     sview_erase_traces(v);
     sview_erase_grid(v);

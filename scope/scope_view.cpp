@@ -64,14 +64,6 @@ s32 bottom_value_width(ScopeView* v, const ScopeChannelScale& s) {
     return text_width(&v->context, text, -1);
 }
 
-f32 time_window(const DeviceMode& m) {
-    switch (m.time_mode) {
-    case TIME_MODE_ROLL: return m.roll_window;
-    case TIME_MODE_RECORDER: return m.recorder_window;
-    default: return m.sweep_window;
-    }
-}
-
 void setup_scale(ScopeView* v, u8 ch) {
     const ChannelSetup& c = mode_current.channel[ch];
     const ProbeRecord& p = PROBE_TABLE[c.probe];
@@ -222,7 +214,7 @@ void sview_layout(ScopeView* v) {
 }
 
 void sview_setup_time_axis(ScopeView* v) {
-    const f32 span = time_window(mode_current);
+    const f32 span = mode_time_window(&mode_current);
     if (mode_current.pretrigger < 0.0f) mode_current.pretrigger = 0.0f;
     if (mode_current.pretrigger > span) mode_current.pretrigger = span;
 
