@@ -168,19 +168,28 @@ TEST(MenusTestLibrary, GroupScreenAndAListInTheJapanAndVietnamEditions) {
 
 // German chosen: the user manual, a test's help page and a guide picture
 // open from the German help folder. The English folder is left off the
-// card, so a page that shows can only have come from there.
+// card, so a page that shows can only have come from there; the same walk in
+// English shows other words in every title band, so the pages are German and
+// not English copies.
 TEST(MenusTestLibrary, GermanShowsTheGermanHelpPages) {
-    const std::string dir = scratch_dir();
+    const std::string base = scratch_dir();
+    const std::string MANUAL = "tap 666 380\nwait 800\n";
+    const std::string walk = BOOT + MANUAL + shot("manual") + VIEWER_CLOSE + OPEN_LIBRARY + group(1) + row(0) +
+                             row(0) + shot("test1") + SCOPE_HELP + shot("test1_guide") + VIEWER_CLOSE +
+                             SCOPE_EXIT + row(2) + "wait 500\n" + shot("guide") + VIEWER_CLOSE + BACK + BACK +
+                             BACK + POWER;
+    const std::string dir = base + "/de";
     install_help_pages(dir);
     std::filesystem::remove_all(dir + "/KEORBA/HELP/HelpEnUs");
     write_file(dir + "/KEORBA/KEORBA.SET", settings_with_language(1031));
-    const std::string MANUAL = "tap 666 380\nwait 800\n";
-    const auto r = run_headless(
-        program_path('B'), dir,
-        BOOT + MANUAL + shot("manual") + VIEWER_CLOSE + OPEN_LIBRARY + group(1) + row(0) + row(0) +
-            shot("test1") + SCOPE_HELP + shot("test1_guide") + VIEWER_CLOSE + SCOPE_EXIT +
-            row(2) + "wait 500\n" + shot("guide") + VIEWER_CLOSE + BACK + BACK + BACK + POWER);
+    const auto r = run_headless(program_path('B'), dir, walk);
     ASSERT_EQ(r.status, 0) << r.err;
+    const std::string en = base + "/en";
+    install_help_pages(en);
+    write_file(en + "/KEORBA/KEORBA.SET", settings_with_language(1033));
+    const auto r_en = run_headless(program_path('B'), en, walk);
+    ASSERT_EQ(r_en.status, 0) << r_en.err;
+
     constexpr unsigned TITLE_BAND = 0xF88000;  // the pages' orange in 16-bit colour
     EXPECT_EQ(pixel(load_png(dir + "/manual.png"), 300, 20), TITLE_BAND) << "the manual did not open";
     const auto test1 = load_png(dir + "/test1.png");
@@ -188,6 +197,15 @@ TEST(MenusTestLibrary, GermanShowsTheGermanHelpPages) {
     EXPECT_EQ(pixel(test1_guide, 300, 20), TITLE_BAND) << "the test's help page did not open";
     EXPECT_GT(count_differences(test1, test1_guide, Area{0, 0, 640, 479}), 10000);
     EXPECT_EQ(pixel(load_png(dir + "/guide.png"), 300, 20), TITLE_BAND) << "the guide picture did not open";
+
+    // Title and subtitle sit in the orange band at the top of every page.
+    constexpr Area TITLES{0, 0, 739, 75};
+    for (const char* page : {"manual", "test1_guide", "guide"}) {
+        const auto german = load_png(dir + "/" + page + ".png");
+        const auto english = load_png(en + "/" + page + ".png");
+        EXPECT_EQ(pixel(english, 300, 20), TITLE_BAND) << page << ": the English page did not open";
+        EXPECT_GT(count_differences(german, english, TITLES), 500) << page << ": the title reads as in English";
+    }
 }
 
 // The first screen of a test shows what its help page describes: the primary
