@@ -9,12 +9,18 @@ trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 "$xvfb_run" -a -s "-screen 0 1024x768x24" bash -c '
   "$1" & pid=$!
-  sleep 3
-  if ! kill -0 "$pid" 2>/dev/null; then echo "the program ended on its own"; exit 1; fi
-  if command -v xwininfo >/dev/null; then
-    if ! xwininfo -root -tree | grep -q "Kestrova Orba DEMO v1.02B (Basic Version)"; then
-      echo "no window with the Basic caption"; kill -KILL "$pid"; exit 1
-    fi
+  # A loaded machine or a sanitizer build may take many seconds to map the
+  # window: wait for it rather than for a fixed time.
+  caption="Kestrova Orba DEMO v1.02B (Basic Version)"
+  found=0
+  for i in $(seq 1 120); do
+    sleep 0.5
+    if ! kill -0 "$pid" 2>/dev/null; then echo "the program ended on its own"; exit 1; fi
+    if ! command -v xwininfo >/dev/null; then [ "$i" -ge 6 ] && { found=1; break; }; continue; fi
+    if xwininfo -root -tree | grep -qF "$caption"; then found=1; break; fi
+  done
+  if [ "$found" != 1 ]; then
+    echo "no window with the Basic caption"; kill -KILL "$pid"; exit 1
   fi
   kill -TERM "$pid"
   wait "$pid"; status=$?
