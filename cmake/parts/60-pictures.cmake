@@ -17,9 +17,10 @@ target_link_libraries(page_render PRIVATE orba_obm_writer PkgConfig::FREETYPE)
 # its catalogues data/pages/i18n/LANG/*.po, into HelpXx beside HelpEnUs. One
 # command per language, so that the languages render in parallel.
 set(ORBA_HELP_LANGUAGES bg de fr hu ru sk)
-# On: a text without translation, or a catalogue entry whose English text is
-# gone, fails the build instead of a warning with English shown.
-option(ORBA_PAGES_STRICT "Fail the build on untranslated or obsolete page texts" OFF)
+# A text without translation, or a catalogue entry whose English text is gone,
+# fails the build: every language ships complete. Off only while an English
+# change waits for its translations (the pages then show English there).
+option(ORBA_PAGES_STRICT "Fail the build on untranslated or obsolete page texts" ON)
 set(ORBA_HELP_DIR ${CMAKE_BINARY_DIR}/KEORBA/HELP)
 file(GLOB_RECURSE ORBA_PAGE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/pages/*.page)
 list(SORT ORBA_PAGE_SOURCES)
