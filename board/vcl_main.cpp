@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "acquisition/acq_flags.h"
+#include "board/bc_stats.h"
 #include "board/bc_touch.h"
 #include "editions/edition.h"
 
@@ -88,6 +89,7 @@ void bc_delay_start(u64 nanoseconds) {
     // Whole milliseconds with a floor of 2 ms.
     const u64 ms64 = nanoseconds >= 2000000u ? nanoseconds / 1000000u : 2u;
     const u32 ms = ms64 > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(ms64);
+    bc_stats_delay_ms(ms);
     if (Form2) {
         // Setting the interval and enabling restart the countdown, so every
         // delay lasts its full interval.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "board/bc_stats.h"
 #include "board/vcl_main.h"
 #include "editions/edition.h"
 
@@ -38,5 +39,6 @@ int main(int argc, char** argv) {
         status = 1;
     }
     plat::application_shutdown();
+    bc_stats_print();
     return status;
 }

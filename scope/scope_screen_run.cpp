@@ -5,6 +5,7 @@
 #include "acquisition/acq.h"
 #include "acquisition/mode.h"
 #include "board/bc_settings.h"
+#include "board/bc_stats.h"
 #include "board/bc_touch.h"
 #include "board/board_hooks.h"
 #include "board/device_info.h"
@@ -49,6 +50,7 @@ void take_completed(ScopeScreen* s, bool read_out) {
     }
     s->data_present = 1;
     trace_build(&s->trace);
+    bc_stats_scope_frame();
     scope_saved_state.mode = mode_current;
     if (mode_current.trigger_mode == TRIG_MODE_SINGLE) {
         s->running = 0;
@@ -254,6 +256,7 @@ u8 scope_on_menu_tap(ScopeScreen* s, GestureState* g) {
 }
 
 void scope_refresh(ScopeScreen* s) {
+    bc_stats_scope_pass(s->running);
     if (mode_current.sampling_mode == SAMPLING_SINGLE)
         scope_refresh_single(s);
     else
@@ -276,6 +279,7 @@ void scope_refresh_single(ScopeScreen* s) {
         } else {
             take_snapshot(0);
             trace_build(&s->trace);
+            bc_stats_scope_frame();
             s->still_drawn = 1;
         }
         return;
@@ -310,6 +314,7 @@ u8 scope_run_screen() {
         dlg_settings_missing();
         return SCOPE_RESULT_EXIT;
     }
+    bc_stats_scope_enter();
     ScopeScreen screen{};
     ScopeScreen* s = &screen;
     GestureState gesture{};
@@ -380,5 +385,6 @@ u8 scope_run_screen() {
         gesture.tap.tap_flag = 0;
     }
     afe_set_ranges(RANGE_OFF, RANGE_OFF);
+    bc_stats_scope_leave();
     return result;
 }

@@ -3,7 +3,7 @@
 # missing, so a prepared machine starts at once.
 set -eu
 packages=(cmake make g++ pkg-config python3 libpng-dev libfreetype-dev libsdl2-dev
-          libgtest-dev libbenchmark-dev xvfb xauth x11-utils
+          libgtest-dev libbenchmark-dev xvfb xauth x11-utils xdotool
           fonts-dejavu-core fonts-vlgothic)
 missing=()
 for p in "${packages[@]}"; do

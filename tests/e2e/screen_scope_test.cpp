@@ -3,9 +3,13 @@
 // setup, and the drags on the graph.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/run_program.h"
 
@@ -113,6 +117,33 @@ TEST(ScopeScreen, ExitAndHomeReturnToTheMainMenu) {
         EXPECT_EQ(pixel(m, 700, 5), BAR) << leave;
         EXPECT_EQ(pixel(m, 400, 470), 0x000000u) << leave;
     }
+}
+
+TEST(ScopeScreen, StatsPrintOneLinePerVisitOnExit) {
+    // One visit running the scope, one that leaves it stopped.
+    const std::string script = std::string(BOOT) + OPEN_SCOPE + RUN_STOP + "wait 2000\n" + EXIT + OPEN_SCOPE +
+                               "wait 500\n" + EXIT + POWER;
+    ::setenv("ORBA_STATS", "1", 1);
+    const auto r = run_headless(program_path('B'), scratch_dir() + "/on", script);
+    ::unsetenv("ORBA_STATS");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::pair<double, double>> seen;
+    std::istringstream lines(r.err);
+    for (std::string l; std::getline(lines, l);) {
+        double achieved = 0, allowed = 0;
+        char tail = 0;
+        if (std::sscanf(l.c_str(), "scope fps achieved %lf allowed %lf%c", &achieved, &allowed, &tail) == 2)
+            seen.emplace_back(achieved, allowed);
+    }
+    ASSERT_EQ(seen.size(), 2u) << r.err;
+    // Preset 0 acquires for 10 ms: 100 pictures a second are allowed.
+    EXPECT_GT(seen[0].first, 0.0);
+    EXPECT_EQ(seen[0].second, 100.0);
+    EXPECT_EQ(seen[1].first, 0.0);
+
+    const auto quiet = run_headless(program_path('B'), scratch_dir() + "/off", script);
+    ASSERT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.err.find("scope fps"), std::string::npos) << quiet.err;
 }
 
 TEST(ScopeScreen, CloseRequestWaitsForTheMainMenu) {

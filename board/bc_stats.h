@@ -1,0 +1,21 @@
+// Frame-rate figures of the live scope for measuring the program, switched
+// on with ORBA_STATS=1 in the environment. Each visit of the scope screen
+// leaves one line, printed on stderr when the program ends:
+//   scope fps achieved X allowed Y
+// achieved: traces rebuilt from new data per second while running; allowed:
+// 1000 / max(acquisition delay in ms, 10), the rate the acquisition permits.
+#pragma once
+
+#include "board/types.h"
+
+bool bc_stats_enabled();
+void bc_stats_scope_enter();
+// Once per refresh pass, with the screen's running flag.
+void bc_stats_scope_pass(u8 running);
+// Traces rebuilt from a completed acquisition or the running stream.
+void bc_stats_scope_frame();
+void bc_stats_scope_leave();
+// The acquisition-delay interval just started.
+void bc_stats_delay_ms(u32 ms);
+// Writes the collected lines to stderr.
+void bc_stats_print();
