@@ -26,7 +26,8 @@ void bc_meas_generate_stream_samples() {
         return;
     }
     const WaveformPair pair = sim_pair(mode_current.signal_pair);
-    const u64 d = sim_wave_duration(pair.a);
+    SimWave wave_a(pair.a), wave_b(pair.b);
+    const u64 d = wave_a.duration();
     u8 ra, rb;
     afe_get_ranges(&ra, &rb);
     if (ra > 7) ra = 6;
@@ -34,8 +35,8 @@ void bc_meas_generate_stream_samples() {
     u32 pos = acq_regs.stream_position % STREAM_RING_SIZE;
     const u64 p = acq_regs.period;
     for (u32 i = 0; i < acq_regs.samples; ++i) {
-        acq_buffer_a[pos] = sim_sample(pair.a, sim_stream_clock_ns, ra);
-        acq_buffer_b[pos] = sim_sample(pair.b, sim_stream_clock_ns, rb);
+        acq_buffer_a[pos] = sim_sample(wave_a, sim_stream_clock_ns, ra);
+        acq_buffer_b[pos] = sim_sample(wave_b, sim_stream_clock_ns, rb);
         pos = (pos + 1) % STREAM_RING_SIZE;
         if (acq_regs.stream_fill < STREAM_FILL_MAX) ++acq_regs.stream_fill;
         sim_stream_clock_ns += p;

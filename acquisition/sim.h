@@ -3,6 +3,9 @@
 // simulated acquisitions and the roll and recorder stream.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "board/types.h"
 
 constexpr u32 WAVEFORM_MAX_POINTS = 1000;
@@ -37,6 +40,38 @@ extern u64 sim_stream_clock_ns;
 WaveformPair sim_pair(u32 index);
 
 u64 sim_wave_duration(const WaveformTable* t);
+
+// A table prepared for playing: its point times in ns and each segment's
+// line, computed once with the same arithmetic as a lookup from scratch.
+struct SimWaveTimes {
+    struct Segment {
+        f32 a = 0.0f, b = 0.0f;   // value = a x t + b
+        f32 y0 = 0.0f;            // the value when flat
+        u8 flat = 1;              // equal values or equal times: y0
+    };
+    explicit SimWaveTimes(const WaveformTable* t);
+    u32 n = 0;
+    u64 duration = 0;
+    f32 first = 0.0f, last = 0.0f;
+    std::vector<u64> reach;        // running maximum of the point times, ns
+    std::vector<Segment> segment;  // segment j from point j to point j + 1
+};
+
+// A table being played: the built-in tables are prepared once for the whole
+// run, any other table when the player is made. The player remembers where
+// the last lookup landed, so samples in time order cost a step or two.
+class SimWave {
+public:
+    explicit SimWave(const WaveformTable* t);
+    f32 value(u64 t_ns);
+    u64 duration() const { return times_->duration; }
+
+private:
+    const SimWaveTimes* times_;
+    std::unique_ptr<SimWaveTimes> own_;
+    u32 hint_ = 0;
+};
+
 f32 sim_wave_value(const WaveformTable* t, u64 t_ns);
 u8 sim_wave_in_range(const WaveformTable* t, f32 level);
 // 1 with the first crossing time in ns, 0 when there is none. 64-bit: long
@@ -44,7 +79,7 @@ u8 sim_wave_in_range(const WaveformTable* t, f32 level);
 u8 sim_wave_find_level(const WaveformTable* t, f32 level, u8 slope, u64* out_ns);
 u8 sim_add_noise(u8 code);
 // The noisy sample code of one channel at t.
-u8 sim_sample(const WaveformTable* t, u64 t_ns, u8 range);
+u8 sim_sample(SimWave& wave, u64 t_ns, u8 range);
 
 void sim_acquire_sweep();
 void sim_acquire_two_pass_inverted();

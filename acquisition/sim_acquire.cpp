@@ -10,8 +10,8 @@
 namespace {
 
 struct Target {
-    const WaveformTable* table_a;   // into buffer A
-    const WaveformTable* table_b;   // into buffer B, or null
+    SimWave* wave_a;   // into buffer A
+    SimWave* wave_b;   // into buffer B, or null
     u8 range_a, range_b;
 };
 
@@ -23,8 +23,8 @@ u64 step_forward(u64 t, u64 p, u64 d) {
 u64 step_backward(u64 t, u64 p, u64 d) { return t > p ? t - p : d; }
 
 void store(const Target& tg, u32 index, u64 t) {
-    acq_buffer_a[index] = sim_sample(tg.table_a, t, tg.range_a);
-    if (tg.table_b) acq_buffer_b[index] = sim_sample(tg.table_b, t, tg.range_b);
+    acq_buffer_a[index] = sim_sample(*tg.wave_a, t, tg.range_a);
+    if (tg.wave_b) acq_buffer_b[index] = sim_sample(*tg.wave_b, t, tg.range_b);
 }
 
 // Samples that fit in the buffers from base on.
@@ -80,8 +80,9 @@ void delay(u64 samples, u64 p) { bc_delay_start(samples * p); }
 void split_pass(const WaveformTable* table, u8 range, f32 level, u8 slope, u32 base) {
     const u32 s = acq_regs.samples;
     const u64 p = acq_regs.period;
-    const u64 d = sim_wave_duration(table);
-    const Target tg{table, nullptr, range, range};
+    SimWave wave(table);
+    const u64 d = wave.duration();
+    const Target tg{&wave, nullptr, range, range};
     u64 c = 0;
     if (slope != 0 && sim_wave_find_level(table, level, slope, &c)) fill_triggered(tg, base, s, c, p, d);
     else fill_free_running(tg, base, s, p, d);
@@ -95,10 +96,11 @@ void sim_acquire_sweep() {
     u8 ra, rb;
     ranges(ra, rb);
     const WaveformPair pair = sim_pair(mode_current.signal_pair);
-    const u64 d = sim_wave_duration(pair.a);
+    SimWave wave_a(pair.a), wave_b(pair.b);
+    const u64 d = wave_a.duration();
     const u32 s = acq_regs.samples;
     const u64 p = acq_regs.period;
-    const Target tg{pair.a, pair.b, ra, rb};
+    const Target tg{&wave_a, &wave_b, ra, rb};
     if (acq_regs.slope_code == TRIG_CODE_FREE_RUN) {
         fill_free_running(tg, 0, s, p, d);
     } else {
@@ -159,14 +161,15 @@ void sim_acquire_four_segment() {
     bool all = true;
     for (u32 r = 0; r < 4; ++r) {
         const WaveformPair pair = FOUR_SEGMENT_WAVEFORMS[r == 0 ? 0 : 1];
-        const Target tg{pair.a, pair.b, ra, rb};
-        const u64 d = sim_wave_duration(pair.a);
+        SimWave wave_a(pair.a), wave_b(pair.b);
+        const Target tg{&wave_a, &wave_b, ra, rb};
+        const u64 d = wave_a.duration();
         u64 c = 0;
         if (sim_wave_find_level(pair.a, level, acq_regs.slope_code, &c)) {
             fill_triggered(tg, r * s, s, c, p, d);
         } else {
             all = false;
-            fill_free_running(tg, r * s, s, p, r == 0 ? d : sim_wave_duration(pair.b));
+            fill_free_running(tg, r * s, s, p, r == 0 ? d : wave_b.duration());
         }
     }
     acq_all_segments_flag = all ? 1 : 0;

@@ -1,6 +1,10 @@
 // Signal primitives on the waveform tables: the value at a time, the level
 // test, the first trigger crossing and the sample noise.
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "acquisition/acq.h"
 #include "acquisition/sim.h"
@@ -43,24 +47,109 @@ u64 sim_wave_duration(const WaveformTable* t) {
     return n ? time_ns(t->points[n - 1].time_ms) : 0;
 }
 
-f32 sim_wave_value(const WaveformTable* t, u64 t_ns) {
-    const u32 n = point_count(t);
-    if (n == 0) return 0.0f;
-    if (t_ns == 0) return t->points[0].value;
-    const u64 d = time_ns(t->points[n - 1].time_ms);
-    if (t_ns > d) return t->points[0].value;   // the table restarts
-    if (t_ns == d) return t->points[n - 1].value;
-    u32 i = 0;
-    while (i < n && time_ns(t->points[i].time_ms) <= t_ns) ++i;
-    u32 j = (i == 0 || i == n) ? 0 : i - 1;
-    if (j + 1 >= n) return t->points[j].value;
-    const f32 t0 = time_ns_f(t->points[j].time_ms), t1 = time_ns_f(t->points[j + 1].time_ms);
-    const f32 y0 = t->points[j].value, y1 = t->points[j + 1].value;
-    if (y0 == y1 || t0 == t1) return y0;
-    const f32 a = (y1 - y0) / (t1 - t0);
-    const f32 b = y1 - a * t1;
-    return static_cast<f32>(static_cast<long double>(a) * static_cast<long double>(t_ns) + b);
+// ---------------------------------------------------------------- prepared tables
+
+namespace {
+
+// The owner of the prepared built-in tables: they are constant data, so each
+// is prepared once, on first use.
+struct PreparedCache {
+    std::vector<std::pair<const WaveformTable*, std::unique_ptr<SimWaveTimes>>> entries;
+    bool listed = false;
+
+    // The tables the pairs and the four-segment simulation name.
+    void list() {
+        auto add = [&](const WaveformTable* t) {
+            if (!t) return;
+            for (const auto& e : entries)
+                if (e.first == t) return;
+            entries.emplace_back(t, nullptr);
+        };
+        for (int i = 0; i < WAVEFORM_PAIR_COUNT; ++i) {
+            add(WAVEFORM_PAIRS[i].a);
+            add(WAVEFORM_PAIRS[i].b);
+        }
+        for (const WaveformPair& p : FOUR_SEGMENT_WAVEFORMS) {
+            add(p.a);
+            add(p.b);
+        }
+        listed = true;
+    }
+
+    const SimWaveTimes* find(const WaveformTable* t) {
+        if (!listed) list();
+        for (auto& e : entries) {
+            if (e.first != t) continue;
+            if (!e.second) e.second = std::make_unique<SimWaveTimes>(t);
+            return e.second.get();
+        }
+        return nullptr;
+    }
+};
+
+PreparedCache g_prepared;
+
+}  // namespace
+
+SimWaveTimes::SimWaveTimes(const WaveformTable* t) {
+    n = point_count(t);
+    first = n ? t->points[0].value : 0.0f;
+    last = n ? t->points[n - 1].value : 0.0f;
+    duration = sim_wave_duration(t);
+    reach.resize(n);
+    segment.resize(n);
+    u64 far = 0;
+    for (u32 i = 0; i < n; ++i) {
+        const u64 at = time_ns(t->points[i].time_ms);
+        far = i == 0 || at > far ? at : far;
+        reach[i] = far;
+        Segment& s = segment[i];
+        s.y0 = t->points[i].value;
+        s.flat = 1;
+        if (i + 1 >= n) continue;
+        const f32 t0 = time_ns_f(t->points[i].time_ms), t1 = time_ns_f(t->points[i + 1].time_ms);
+        const f32 y1 = t->points[i + 1].value;
+        if (s.y0 == y1 || t0 == t1) continue;
+        s.flat = 0;
+        s.a = (y1 - s.y0) / (t1 - t0);
+        s.b = y1 - s.a * t1;
+    }
 }
+
+SimWave::SimWave(const WaveformTable* t) {
+    times_ = g_prepared.find(t);
+    if (!times_) {
+        own_ = std::make_unique<SimWaveTimes>(t);
+        times_ = own_.get();
+    }
+}
+
+// The segment is found from the first point whose time exceeds t. With the
+// times' running maximum ("reach") that point is the first reach above t,
+// also where a table steps back in time, so a bisection finds it; samples
+// mostly come in time order, so the segment of the previous call or the one
+// after it is tried first.
+f32 SimWave::value(u64 t_ns) {
+    const SimWaveTimes& w = *times_;
+    const u32 n = w.n;
+    if (n == 0) return 0.0f;
+    if (t_ns == 0) return w.first;
+    if (t_ns > w.duration) return w.first;   // the table restarts
+    if (t_ns == w.duration) return w.last;
+    const u64* reach = w.reach.data();
+    auto holds = [&](u32 i) { return i < n && reach[i] > t_ns && (i == 0 || reach[i - 1] <= t_ns); };
+    u32 i;
+    if (holds(hint_)) i = hint_;
+    else if (holds(hint_ + 1)) i = hint_ + 1;
+    else i = static_cast<u32>(std::upper_bound(reach, reach + n, t_ns) - reach);
+    hint_ = i;
+    const u32 j = (i == 0 || i == n) ? 0 : i - 1;
+    const SimWaveTimes::Segment& s = w.segment[j];
+    if (s.flat) return s.y0;
+    return static_cast<f32>(static_cast<long double>(s.a) * static_cast<long double>(t_ns) + s.b);
+}
+
+f32 sim_wave_value(const WaveformTable* t, u64 t_ns) { return SimWave(t).value(t_ns); }
 
 u8 sim_wave_in_range(const WaveformTable* t, f32 level) {
     f32 hi = 0.0f, lo = 9999999.0f;
@@ -112,8 +201,8 @@ u8 sim_add_noise(u8 code) {
     return code;
 }
 
-u8 sim_sample(const WaveformTable* t, u64 t_ns, u8 range) {
-    const f32 v = sim_wave_value(t, t_ns);
+u8 sim_sample(SimWave& wave, u64 t_ns, u8 range) {
+    const f32 v = wave.value(t_ns);
     const f32 fs = SIM_RANGE_FULL_SCALE[range < 8 ? range : 6];
     u8 code;
     if (v >= fs) code = SAMPLE_CODE_MAX;

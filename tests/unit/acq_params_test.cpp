@@ -2,6 +2,7 @@
 // stream calculation, the sample-code conversions and the time-base steps.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
 
 #include "acquisition/acq.h"
@@ -200,4 +201,30 @@ TEST(AcqSplit, FourSegmentFiveMilliseconds) {
     EXPECT_EQ(+acq_regs.channel_mask, 3);
     EXPECT_EQ(+acq_regs.source, 1);
     EXPECT_FLOAT_EQ(+acq_regs.timeout, 0.3f);
+}
+
+TEST(AcqCodes, VoltsToCodeFollowsTheExtendedArithmeticAtEveryCodeEdge) {
+    auto defined = [](f32 v, u8 range) -> u8 {
+        const long double x = static_cast<long double>(v) / mode_range_full_scale(range) * 127.0L + 128.0L;
+        if (!(x >= 1.0L)) return SAMPLE_CODE_MIN;
+        if (x > 254.0L) return SAMPLE_CODE_MAX;
+        return static_cast<u8>(static_cast<u32>(x) > 254 ? 254 : static_cast<u32>(x));
+    };
+    for (u8 range = 0; range <= RANGE_OFF; ++range) {
+        const f32 fs = mode_range_full_scale(range);
+        for (int c = -2; c <= 258; ++c) {
+            // A few float steps either side of where code c begins.
+            const f32 edge = static_cast<f32>((c - 128) / 127.0L * fs);
+            f32 up = edge, down = edge;
+            for (int k = 0; k < 24; ++k) {
+                ASSERT_EQ(acq_volts_to_code(up, range), defined(up, range)) << up << " V, range " << int(range);
+                ASSERT_EQ(acq_volts_to_code(down, range), defined(down, range)) << down << " V, range " << int(range);
+                up = std::nextafter(up, 1e30f);
+                down = std::nextafter(down, -1e30f);
+            }
+        }
+    }
+    EXPECT_EQ(acq_volts_to_code(std::nanf(""), 3), SAMPLE_CODE_MIN);
+    EXPECT_EQ(acq_volts_to_code(INFINITY, 3), SAMPLE_CODE_MAX);
+    EXPECT_EQ(acq_volts_to_code(-INFINITY, 3), SAMPLE_CODE_MIN);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "acquisition/acq.h"
 #include "acquisition/sim.h"
@@ -145,4 +146,39 @@ TEST(SimWave, TablesThatOtherSetupsDependOn) {
         EXPECT_FLOAT_EQ(+p.b->points[+p.b->count - 1].time_ms, 50.0f);
     }
     for (u32 i = 0; i < +FOUR_SEGMENT_WAVEFORMS[1].b->count; ++i) EXPECT_LE(+FOUR_SEGMENT_WAVEFORMS[1].b->points[i].value, 0.023f);
+}
+
+TEST(SimWave, PlayerInAnyOrderMatchesTheLookupFromTheFirstPoint) {
+    // A table whose fourth point lies slightly before the third, as a few
+    // supplied tables have, with a vertical edge and a flat stretch.
+    auto t = table({{0.0f, 0.0f}, {0.1f, 1.0f}, {0.3f, 1.0f}, {0.29f, 2.0f}, {0.5f, -1.0f},
+                    {0.5f, 3.0f}, {0.8f, 0.5f}, {1.0f, 0.0f}});
+    // The lookup as defined: the segment before the first point whose time
+    // (in whole ns) exceeds t.
+    auto defined = [&](u64 at) -> f32 {
+        const WavePoint* p = t->points;
+        const u32 n = t->count;
+        const u64 d = static_cast<u64>(static_cast<long double>(p[n - 1].time_ms) * 1e6L);
+        if (at == 0 || at > d) return p[0].value;
+        if (at == d) return p[n - 1].value;
+        u32 i = 0;
+        while (i < n && static_cast<u64>(static_cast<long double>(p[i].time_ms) * 1e6L) <= at) ++i;
+        const u32 j = (i == 0 || i == n) ? 0 : i - 1;
+        const f32 t0 = static_cast<f32>(static_cast<long double>(p[j].time_ms) * 1e6L);
+        const f32 t1 = static_cast<f32>(static_cast<long double>(p[j + 1].time_ms) * 1e6L);
+        if (p[j].value == p[j + 1].value || t0 == t1) return p[j].value;
+        const f32 a = (p[j + 1].value - p[j].value) / (t1 - t0);
+        const f32 b = p[j + 1].value - a * t1;
+        return static_cast<f32>(static_cast<long double>(a) * at + b);
+    };
+    std::vector<u64> order;
+    for (u64 at = 0; at <= 1000100; at += 2500) order.push_back(at);          // forward, past the end
+    for (u64 at = 1000000; at > 3100; at -= 3100) order.push_back(at);        // backward
+    for (u64 at : {290000ull, 289999ull, 300000ull, 300001ull, 500000ull, 499999ull, 500001ull, 7ull, 999999ull})
+        order.push_back(at);                                                  // on and around the points
+    SimWave player(t.get());
+    for (u64 at : order) {
+        EXPECT_EQ(player.value(at), defined(at)) << at;
+        EXPECT_EQ(sim_wave_value(t.get(), at), defined(at)) << at;
+    }
 }
