@@ -15,13 +15,17 @@ public:
     // Opens the window (or its stand-in) for the form.
     virtual bool open(Form& form, std::string& error) = 0;
     virtual std::uint64_t now_ms() = 0;
-    virtual void sleep_ms(std::uint32_t ms) = 0;
+    // The firmware's yield: sleeps, and meanwhile shows what changed on the
+    // canvas (when there is one).
+    virtual void sleep_ms(std::uint32_t ms, Canvas* canvas) = 0;
     // Delivers the input and close requests that are due to the form.
     virtual void pump(Form& form) = 0;
-    // Shows the canvas; force after an expose.
-    virtual void present(Canvas& canvas) = 0;
-    // Waits while nothing runs until the given time or the next input.
-    virtual void idle_until(std::uint64_t deadline_ms) = 0;
+    // Shows what changed on the canvas, at most at the display's rate, and
+    // all of it after an expose; force shows it now.
+    virtual void present(Canvas& canvas, bool force) = 0;
+    // Waits while nothing runs until the given time or the next input,
+    // showing the canvas meanwhile.
+    virtual void idle_until(std::uint64_t deadline_ms, Canvas& canvas) = 0;
     virtual LocalTime local_time() = 0;
     virtual void shell_open(const std::string& url) = 0;
     // Headless: true once the run has to end with status 3.

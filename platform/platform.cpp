@@ -1,6 +1,7 @@
 // The application core: canvas, timers, the message pump and the options.
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,20 +15,23 @@ namespace plat {
 
 // ---------------------------------------------------------------- canvas
 
-void Canvas::pixel(int x, int y, HostColour c) {
-    if (x < 0 || y < 0 || x >= SCREEN_W || y >= SCREEN_H) return;
-    fb_[y * SCREEN_W + x] = c;
-    dirty_ = true;
-}
-
 HostColour Canvas::get(int x, int y) const {
     if (x < 0 || y < 0 || x >= SCREEN_W || y >= SCREEN_H) return 0;
     return fb_[y * SCREEN_W + x];
 }
 
+bool Canvas::take_dirty(int& top, int& bottom) {
+    if (dirty_top_ > dirty_bottom_) return false;
+    top = dirty_top_;
+    bottom = dirty_bottom_;
+    dirty_top_ = SCREEN_H;
+    dirty_bottom_ = -1;
+    return true;
+}
+
 void Canvas::clear(HostColour c) {
     for (auto& p : fb_) p = c;
-    dirty_ = true;
+    touch(0, SCREEN_H - 1);
 }
 
 void Canvas::line(int x0, int y0, int x1, int y1, HostColour c) {
@@ -40,16 +44,40 @@ void Canvas::line(int x0, int y0, int x1, int y1, HostColour c) {
     const int sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
     int x = x0, y = y0;
+    const bool inside = x0 >= 0 && x1 >= 0 && x0 < SCREEN_W && x1 < SCREEN_W && y0 >= 0 && y1 >= 0 &&
+                        y0 < SCREEN_H && y1 < SCREEN_H;
+    if (!inside) {
+        while (x != x1 || y != y1) {
+            pixel(x, y, c);
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y += sy;
+            }
+        }
+        return;
+    }
+    // Every point lies between the two ends: no clipping per pixel.
+    if (x0 == x1 && y0 == y1) return;
+    touch(std::min(y0, y1), std::max(y0, y1));
+    HostColour* p = fb_ + y0 * SCREEN_W + x0;
+    const int step_y = sy * SCREEN_W;
     while (x != x1 || y != y1) {
-        pixel(x, y, c);
+        *p = c;
         const int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
             x += sx;
+            p += sx;
         }
         if (e2 <= dx) {
             err += dx;
             y += sy;
+            p += step_y;
         }
     }
 }
@@ -59,8 +87,9 @@ void Canvas::hline(int x0, int x1, int y, HostColour c) {
     if (x0 > x1) std::swap(x0, x1);
     if (x0 < 0) x0 = 0;
     if (x1 >= SCREEN_W) x1 = SCREEN_W - 1;
-    for (int x = x0; x <= x1; ++x) fb_[y * SCREEN_W + x] = c;
-    dirty_ = true;
+    if (x1 < x0) return;
+    std::fill(fb_ + y * SCREEN_W + x0, fb_ + y * SCREEN_W + x1 + 1, c);
+    touch(y, y);
 }
 
 void Canvas::vline(int x, int y0, int y1, HostColour c) {
@@ -68,8 +97,10 @@ void Canvas::vline(int x, int y0, int y1, HostColour c) {
     if (y0 > y1) std::swap(y0, y1);
     if (y0 < 0) y0 = 0;
     if (y1 >= SCREEN_H) y1 = SCREEN_H - 1;
-    for (int y = y0; y <= y1; ++y) fb_[y * SCREEN_W + x] = c;
-    dirty_ = true;
+    if (y1 < y0) return;
+    HostColour* p = fb_ + y0 * SCREEN_W + x;
+    for (int y = y0; y <= y1; ++y, p += SCREEN_W) *p = c;
+    touch(y0, y1);
 }
 
 void Canvas::fill_rect(int left, int top, int right, int bottom, HostColour c) {
@@ -78,9 +109,29 @@ void Canvas::fill_rect(int left, int top, int right, int bottom, HostColour c) {
     if (right >= SCREEN_W) right = SCREEN_W - 1;
     if (bottom >= SCREEN_H) bottom = SCREEN_H - 1;
     if (right < left || bottom < top) return;
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x) fb_[y * SCREEN_W + x] = c;
-    dirty_ = true;
+    for (int y = top; y <= bottom; ++y) std::fill(fb_ + y * SCREEN_W + left, fb_ + y * SCREEN_W + right + 1, c);
+    touch(top, bottom);
+}
+
+void Canvas::run_right(int x, int y, int n, const HostColour* colours) {
+    if (y < 0 || y >= SCREEN_H || n <= 0) return;
+    int first = 0, end = n;   // the words that land on the screen
+    if (x < 0) first = -x;
+    if (x + end > SCREEN_W) end = SCREEN_W - x;
+    if (end <= first) return;
+    std::copy(colours + first, colours + end, fb_ + y * SCREEN_W + x + first);
+    touch(y, y);
+}
+
+void Canvas::run_down(int x, int y, int n, const HostColour* colours) {
+    if (x < 0 || x >= SCREEN_W || n <= 0) return;
+    int first = 0, end = n;
+    if (y < 0) first = -y;
+    if (y + end > SCREEN_H) end = SCREEN_H - y;
+    if (end <= first) return;
+    HostColour* p = fb_ + (y + first) * SCREEN_W + x;
+    for (int j = first; j < end; ++j, p += SCREEN_W) *p = colours[j];
+    touch(y + first, y + end - 1);
 }
 
 void Form::set_caption(const std::string& s) { caption_ = s; }
@@ -168,7 +219,7 @@ void Timer::fire_if_due(std::uint64_t now) {
 std::uint64_t ticks_ms() { return g_backend ? g_backend->now_ms() : 0; }
 
 void sleep_ms(std::uint32_t ms) {
-    if (g_backend) g_backend->sleep_ms(ms);
+    if (g_backend) g_backend->sleep_ms(ms, g_form ? &g_form->canvas() : nullptr);
 }
 
 LocalTime local_time() { return g_backend ? g_backend->local_time() : real_local_time(); }
@@ -244,7 +295,6 @@ void process_messages() {
     g_backend->pump(*g_form);
     TimerList::fire_due(g_backend->now_ms());
     g_backend->after_messages(*g_form);
-    g_backend->present(g_form->canvas());
     if (g_backend->out_of_time()) throw StopRun{3};
 }
 
@@ -263,11 +313,11 @@ int application_run(Form& form) {
         while (!form.closed()) {
             process_messages();
             if (form.closed()) break;
-            g_backend->idle_until(TimerList::next_due());
+            g_backend->idle_until(TimerList::next_due(), form.canvas());
         }
         // Let a last shot or presentation happen after the firmware ended.
         g_backend->after_messages(form);
-        g_backend->present(form.canvas());
+        g_backend->present(form.canvas(), true);
     } catch (const StopRun& stop) {
         status = stop.status;
     }

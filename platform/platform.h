@@ -20,11 +20,20 @@ using HostColour = std::uint32_t;
 constexpr int SCREEN_W = 800;
 constexpr int SCREEN_H = 480;
 
-// The form's drawing surface: an 800 x 480 framebuffer. Every entry clips to
-// it, so coordinates outside paint nothing.
+// The form's drawing surface: an 800 x 480 framebuffer of host colours,
+// which is also the pixel format of the window's texture, so presenting
+// needs no conversion. Every entry clips to it, so coordinates outside paint
+// nothing. The canvas keeps the band of rows changed since the last
+// presentation.
 class Canvas {
 public:
-    void pixel(int x, int y, HostColour c);
+    void pixel(int x, int y, HostColour c) {
+        if (static_cast<unsigned>(x) >= static_cast<unsigned>(SCREEN_W) ||
+            static_cast<unsigned>(y) >= static_cast<unsigned>(SCREEN_H))
+            return;
+        fb_[y * SCREEN_W + x] = c;
+        touch(y, y);
+    }
     // A one-pixel line from (x0, y0) towards (x1, y1); the end point itself
     // is left out, as the desktop's line drawing does.
     void line(int x0, int y0, int x1, int y1, HostColour c);
@@ -33,15 +42,29 @@ public:
     void vline(int x, int y0, int y1, HostColour c);
     // Both corners inclusive; nothing when right < left or bottom < top.
     void fill_rect(int left, int top, int right, int bottom, HostColour c);
+    // n pixels of individual colours from (x, y) to the right or downwards.
+    void run_right(int x, int y, int n, const HostColour* colours);
+    void run_down(int x, int y, int n, const HostColour* colours);
 
     HostColour get(int x, int y) const;
     const HostColour* pixels() const { return fb_; }
-    bool take_dirty() { bool d = dirty_; dirty_ = false; return d; }
+    // The rows changed since the last call, top and bottom inclusive; false
+    // when nothing changed.
+    bool take_dirty(int& top, int& bottom);
+    bool take_dirty() {
+        int t, b;
+        return take_dirty(t, b);
+    }
     void clear(HostColour c);
 
 private:
+    void touch(int top, int bottom) {
+        if (top < dirty_top_) dirty_top_ = top;
+        if (bottom > dirty_bottom_) dirty_bottom_ = bottom;
+    }
     HostColour fb_[SCREEN_W * SCREEN_H] = {};
-    bool dirty_ = true;
+    int dirty_top_ = 0;               // the whole screen is new
+    int dirty_bottom_ = SCREEN_H - 1;
 };
 
 // A timer component. It fires only inside process_messages(), on the one
@@ -125,8 +148,8 @@ bool application_initialise(const Options& opt, std::string& error);
 // closes. Returns the process exit status: 0 when the form closed, 3 when a
 // headless run hit its time limit first.
 int application_run(Form& form);
-// Lets the desktop process all pending window messages: input, timers,
-// close requests, and presenting the canvas when it changed.
+// Lets the desktop process all pending window messages: input, timers and
+// close requests. The canvas is shown while the program sleeps or idles.
 void process_messages();
 // Tears the backend down (tests that initialise more than once).
 void application_shutdown();

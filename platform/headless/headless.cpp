@@ -92,7 +92,7 @@ public:
 
     bool open(Form&, std::string&) override { return true; }
     std::uint64_t now_ms() override { return now_; }
-    void sleep_ms(std::uint32_t ms) override { now_ += ms; }
+    void sleep_ms(std::uint32_t ms, Canvas*) override { now_ += ms; }
 
     void pump(Form& form) override {
         while (next_ < events_.size() && events_[next_].at <= now_) {
@@ -107,7 +107,8 @@ public:
         }
     }
 
-    void present(Canvas& canvas) override { (void)canvas.take_dirty(); }
+    // Shots read the canvas itself; nothing is shown.
+    void present(Canvas&, bool) override {}
 
     // Once the firmware has switched off the screen no longer changes: the
     // shots the script still asks for show that last screen rather than
@@ -118,7 +119,7 @@ public:
             if (events_[next_].cmd == Cmd::Shot) shot(form, events_[next_].file);
     }
 
-    void idle_until(std::uint64_t deadline) override {
+    void idle_until(std::uint64_t deadline, Canvas&) override {
         std::uint64_t next = deadline;
         if (next_ < events_.size()) next = std::min(next, events_[next_].at);
         if (next == UINT64_MAX || next > limit_) next = limit_ + 1;

@@ -1,12 +1,16 @@
-// The real window: SDL2 with an 800 x 480 client area. The canvas is
-// presented from the message pump when it changed, at most about 60 times a
-// second, and again whenever the window is re-exposed.
+// The real window: SDL2 with an 800 x 480 client area. The canvas is shown
+// while the firmware sleeps in its yield (or the program idles), so drawing
+// never waits for the display: at most at the display's refresh rate, only
+// the rows that changed, uploaded as they are (the canvas has the texture's
+// pixel format), and all of it again whenever the window is re-exposed.
 #include <SDL.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "platform/backend.h"
@@ -16,7 +20,10 @@ extern char** environ;
 namespace plat {
 namespace {
 
-constexpr std::uint64_t PRESENT_EVERY_MS = 16;
+using Clock = std::chrono::steady_clock;
+
+// The texture's format is the canvas's: 0x00BBGGRR, red in the low byte.
+constexpr Uint32 TEXTURE_FORMAT = SDL_PIXELFORMAT_XBGR8888;
 
 class SdlBackend : public Backend {
 public:
@@ -35,7 +42,7 @@ public:
             error = std::string("cannot start the display: ") + SDL_GetError();
             return false;
         }
-        start_ = SDL_GetTicks64();
+        start_ = Clock::now();
         return true;
     }
 
@@ -52,21 +59,34 @@ public:
             error = std::string("cannot draw in the window: ") + SDL_GetError();
             return false;
         }
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, SCREEN_W, SCREEN_H);
+        texture_ = SDL_CreateTexture(renderer_, TEXTURE_FORMAT, SDL_TEXTUREACCESS_STREAMING, SCREEN_W,
+                                     SCREEN_H);
         if (!texture_) {
             error = std::string("cannot create the screen texture: ") + SDL_GetError();
             return false;
         }
         cursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
         if (cursor_) SDL_SetCursor(cursor_);
-        pixels_.resize(SCREEN_W * SCREEN_H);
-        force_present_ = true;
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+            frame_ = std::chrono::microseconds(1000000 / mode.refresh_rate);
+        expose_ = true;
         return true;
     }
 
-    std::uint64_t now_ms() override { return SDL_GetTicks64() - start_; }
-    void sleep_ms(std::uint32_t ms) override { SDL_Delay(ms); }
+    std::uint64_t now_ms() override {
+        return static_cast<std::uint64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count());
+    }
+
+    void sleep_ms(std::uint32_t ms, Canvas* canvas) override {
+        // The sleep lasts its full time whatever presenting took: the
+        // acquisition-delay timer counts on it.
+        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+        if (canvas) present(*canvas, false);
+        std::this_thread::sleep_until(end);
+    }
 
     void pump(Form& form) override {
         reap_children();
@@ -74,29 +94,35 @@ public:
         while (SDL_PollEvent(&e)) handle(form, e);
     }
 
-    void present(Canvas& canvas) override {
+    void present(Canvas& canvas, bool force) override {
         if (!texture_) return;
-        const std::uint64_t now = now_ms();
-        if (!force_present_ && (now - last_present_ < PRESENT_EVERY_MS)) return;
-        const bool dirty = canvas.take_dirty();
-        if (!dirty && !force_present_) return;
-        force_present_ = false;
-        last_present_ = now;
-        const HostColour* src = canvas.pixels();
-        for (size_t i = 0; i < pixels_.size(); ++i) {
-            const std::uint32_t c = src[i];
-            pixels_[i] = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+        const Clock::time_point now = Clock::now();
+        if (!force && !expose_ && now - last_present_ < frame_) return;
+        int top = 0, bottom = -1;
+        bool changed = canvas.take_dirty(top, bottom);
+        if (!changed && !expose_ && !force) return;
+        if (expose_) {
+            top = 0;
+            bottom = SCREEN_H - 1;
+            changed = true;
         }
-        SDL_UpdateTexture(texture_, nullptr, pixels_.data(), SCREEN_W * 4);
-        SDL_RenderClear(renderer_);
+        if (changed) {
+            const SDL_Rect rows{0, top, SCREEN_W, bottom - top + 1};
+            SDL_UpdateTexture(texture_, &rows, canvas.pixels() + top * SCREEN_W, SCREEN_W * 4);
+        }
+        expose_ = false;
+        last_present_ = now;
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
     }
 
-    void idle_until(std::uint64_t deadline) override {
+    void idle_until(std::uint64_t deadline, Canvas& canvas) override {
+        present(canvas, false);
         const std::uint64_t now = now_ms();
         std::uint64_t wait = deadline > now ? deadline - now : 0;
-        wait = std::min<std::uint64_t>(wait, PRESENT_EVERY_MS);
+        const auto frame_ms = static_cast<std::uint64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(frame_).count());
+        wait = std::min<std::uint64_t>(wait, frame_ms ? frame_ms : 1);
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, static_cast<int>(wait)) && main_form())
             handle(*main_form(), e);
@@ -126,7 +152,7 @@ private:
                 else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                          e.window.event == SDL_WINDOWEVENT_SHOWN ||
                          e.window.event == SDL_WINDOWEVENT_RESTORED)
-                    force_present_ = true;
+                    expose_ = true;
                 break;
             default: break;
         }
@@ -145,11 +171,11 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SDL_Cursor* cursor_ = nullptr;
-    std::vector<std::uint32_t> pixels_;
     std::vector<pid_t> children_;
-    std::uint64_t start_ = 0;
-    std::uint64_t last_present_ = 0;
-    bool force_present_ = true;
+    Clock::time_point start_{};
+    Clock::time_point last_present_{};
+    Clock::duration frame_ = std::chrono::microseconds(1000000 / 60);   // the display's refresh period
+    bool expose_ = true;   // the whole window needs showing
 };
 
 }  // namespace
