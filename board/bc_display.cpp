@@ -28,11 +28,13 @@ void bc_lcd_stub_b() {}
 // The desktop leaves out a line's last point, so the lines run one pixel
 // past the end to paint it.
 void bc_lcd_hline(u32, s32 x0, s32 x1, s32 y, u32 colour) {
-    canvas()->line(x0, y, x1 + 1, y, colour);
+    if (x0 <= x1) canvas()->hline(x0, x1, y, colour);
+    else canvas()->line(x0, y, x1 + 1, y, colour);
 }
 
 void bc_lcd_vline(u32, s32 x, s32 y0, s32 y1, u32 colour) {
-    canvas()->line(x, y0, x, y1 + 1, colour);
+    if (y0 <= y1) canvas()->vline(x, y0, y1, colour);
+    else canvas()->line(x, y0, x, y1 + 1, colour);
 }
 
 void bc_lcd_fill_rect(u32, const Rect* r, u32 colour) {
@@ -59,15 +61,14 @@ u8 hal_get_display_id() { return g_display_id; }
 
 void bc_lcd_pixel_run32(u8 direction, u16 x, u16 y, u32 count, const u32* colours) {
     if (direction != 0 && direction != 8) return;
-    plat::Canvas* c = canvas();
-    // A 32-bit index: a count of 65,535 must end.
-    for (u32 j = 0; j <= count; ++j) {
-        if (direction == 0)
-            c->pixel(static_cast<int>(x) + static_cast<int>(j), y, colours[j]);
-        else
-            c->pixel(x, static_cast<int>(y) + static_cast<int>(j), colours[j]);
-        if (j == 0xFFFFFFFFu) break;
-    }
+    // The run starts on or right of and below the screen's corner, so words
+    // past the screen's width (or height) can only land outside it.
+    const u32 limit = direction == 0 ? plat::SCREEN_W : plat::SCREEN_H;
+    const int n = static_cast<int>(count < limit ? count + 1 : limit);
+    if (direction == 0)
+        canvas()->run_right(x, y, n, colours);
+    else
+        canvas()->run_down(x, y, n, colours);
 }
 
 void bc_lcd_draw_line(s16 x0, s16 y0, s16 x1, s16 y1, u32 colour) {

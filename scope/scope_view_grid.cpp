@@ -3,6 +3,8 @@
 // marker row and a trigger level. Everything is painted straight onto the
 // display; erasing paints the same pixels in the graticule background.
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "acquisition/mode.h"
 #include "board/units.h"
@@ -23,33 +25,35 @@ bool trigger_applies() {
 
 // ---------------------------------------------------------------- colour-word runs
 
-// A line of len pixels from (x, y): `solid` pixels of colour at each end,
+// The words of a line of len pixels: `solid` pixels of colour at each end,
 // and between them a cycle of `period` pixels whose first `on` are colour
-// and the rest the graticule background.
-void pattern_run(const ScopeView* v, u8 direction, s32 x, s32 y, s32 len, s32 solid, s32 period,
-                 s32 on, u32 rgb) {
-    if (len <= 0) return;
-    if (len > RUN_MAX) len = RUN_MAX;
-    const u32 ink = bc_lcd_rgb_to_color(rgb);
-    const u32 paper = bc_lcd_rgb_to_color(v->style.graticule_colour);
-    u32 words[RUN_MAX];
+// and the rest the graticule background. The cycle starts after the solid
+// start and is not reset at the solid end.
+void build_pattern(u32* words, s32 len, s32 solid, s32 period, s32 on, u32 ink, u32 paper) {
+    s32 phase = 0;
     for (s32 k = 0; k < len; ++k) {
-        if (k < solid || k >= len - solid)
+        if (k < solid || k >= len - solid) {
             words[k] = ink;
-        else
-            words[k] = period > 0 && (k - solid) % period < on ? ink : paper;
+        } else {
+            words[k] = period > 0 && phase < on ? ink : paper;
+            if (++phase == period) phase = 0;
+        }
     }
-    bc_lcd_pixel_run32(direction, static_cast<u16>(x), static_cast<u16>(y), static_cast<u32>(len - 1),
-                       words);
 }
 
-void grid_run(const ScopeView* v, u8 direction, s32 x, s32 y, s32 len) {
-    pattern_run(v, direction, x, y, len, 5, v->style.grid_dot_period, v->style.grid_dot_length,
-                v->style.grid_colour);
+s32 run_length(s32 len) { return len > RUN_MAX ? RUN_MAX : len; }
+
+void draw_run(u8 direction, s32 x, s32 y, s32 len, const u32* words) {
+    if (len <= 0) return;
+    bc_lcd_pixel_run32(direction, static_cast<u16>(x), static_cast<u16>(y), static_cast<u32>(len - 1), words);
 }
 
 void dash_run(const ScopeView* v, u8 direction, s32 x, s32 y, s32 len, u32 rgb) {
-    pattern_run(v, direction, x, y, len, 7, 10, 7, rgb);
+    len = run_length(len);
+    if (len <= 0) return;
+    u32 words[RUN_MAX];
+    build_pattern(words, len, 7, 10, 7, bc_lcd_rgb_to_color(rgb), bc_lcd_rgb_to_color(v->style.graticule_colour));
+    draw_run(direction, x, y, len, words);
 }
 
 // ---------------------------------------------------------------- level mapping
@@ -155,36 +159,129 @@ void walk_values(const ScopeView* v, F f) {
     } while (value <= hi && ++guard < AXIS_WALK_LIMIT);
 }
 
-void draw_horizontal_lines(ScopeView* v, const CursorMarks& c) {
+// ---------------------------------------------------------------- the grid's geometry
+
+// What the axis walks and the dotted lines of a layout come to: every frame
+// draws the grid again, but only a new layout moves it. Kept for the last
+// view laid out, recomputed when anything it depends on has changed.
+struct GridKey {
+    Rect graticule;
+    f32 axis_start, axis_end;
+    u16 x_divisions, x_subdivisions, y_divisions, dot_period, dot_length;
+    u8 windows;
+    s32 left[4], right[4];
+    f32 bottom_value, top_value;
+    u16 trace_top, trace_bottom;
+    u32 grid_colour, graticule_colour;
+};
+
+struct GridGeometry {
+    GridKey key;
+    bool valid = false;
+    struct Column {
+        u16 x;
+        bool zero;   // the division at t = 0 exactly
+    };
+    std::vector<Column> major[4];   // per window
+    std::vector<u16> minor[4];
+    std::vector<s32> rows;
+    std::vector<u32> down_words;    // a vertical dotted line
+    std::vector<u32> right_words;   // a horizontal one
+};
+
+GridGeometry g_grid;
+
+// The grid of one window over the whole graticule (windows 1) or of the
+// view's two or four split windows.
+const GridGeometry* grid_geometry(const ScopeView* v, u8 windows) {
+    GridKey k;
+    std::memset(&k, 0, sizeof k);
+    k.windows = windows;
+    if (windows == 1) {
+        k.left[0] = v->graticule.left;
+        k.right[0] = v->graticule.right;
+    } else {
+        for (u8 w = 0; w < windows; ++w) {
+            k.left[w] = v->window[w].left;
+            k.right[w] = v->window[w].right;
+        }
+    }
+    k.graticule = v->graticule;
+    k.axis_start = v->axis_start;
+    k.axis_end = v->axis_end;
+    k.x_divisions = v->style.x_divisions;
+    k.x_subdivisions = v->style.x_subdivisions;
+    k.y_divisions = v->style.y_divisions;
+    k.dot_period = v->style.grid_dot_period;
+    k.dot_length = v->style.grid_dot_length;
+    k.bottom_value = v->scale[0].bottom_value;
+    k.top_value = v->scale[0].top_value;
+    k.trace_top = v->trace_top;
+    k.trace_bottom = v->trace_bottom;
+    k.grid_colour = v->style.grid_colour;
+    k.graticule_colour = v->style.graticule_colour;
+    GridGeometry& gg = g_grid;
+    if (gg.valid && std::memcmp(&gg.key, &k, sizeof k) == 0) return &gg;
+
+    gg.key = k;
+    const u16 minors = static_cast<u16>(v->style.x_divisions * v->style.x_subdivisions);
+    for (u8 w = 0; w < 4; ++w) {
+        gg.major[w].clear();
+        gg.minor[w].clear();
+        if (w >= k.windows) continue;
+        walk_time(v, k.left[w], k.windows, v->style.x_divisions,
+                  [&](u16 x, f32 t) { gg.major[w].push_back({x, t == 0.0f}); });
+        walk_time(v, k.left[w], k.windows, minors, [&](u16 x, f32) { gg.minor[w].push_back(x); });
+    }
+    gg.rows.clear();
+    walk_values(v, [&](s32 y) { gg.rows.push_back(y); });
     const Rect& g = v->graticule;
-    walk_values(v, [&](s32 y) {
-        if (c.shown && (y == c.y1 || y == c.y2)) return;
-        grid_run(v, RUN_RIGHT, g.left, y, g.right - g.left);
-    });
+    const u32 ink = bc_lcd_rgb_to_color(v->style.grid_colour);
+    const u32 paper = bc_lcd_rgb_to_color(v->style.graticule_colour);
+    const s32 down = run_length(g.bottom - g.top), right = run_length(g.right - g.left);
+    gg.down_words.assign(down > 0 ? down : 0, 0);
+    gg.right_words.assign(right > 0 ? right : 0, 0);
+    build_pattern(gg.down_words.data(), down, 5, v->style.grid_dot_period, v->style.grid_dot_length, ink, paper);
+    build_pattern(gg.right_words.data(), right, 5, v->style.grid_dot_period, v->style.grid_dot_length, ink, paper);
+    gg.valid = true;
+    return &gg;
 }
 
-void draw_minor_ticks(ScopeView* v, s32 x0, u8 windows) {
+void grid_run_down(const GridGeometry& gg, s32 x, s32 y) {
+    draw_run(RUN_DOWN, x, y, static_cast<s32>(gg.down_words.size()), gg.down_words.data());
+}
+
+void draw_horizontal_lines(const ScopeView* v, const GridGeometry& gg, const CursorMarks& c) {
+    const Rect& g = v->graticule;
+    for (s32 y : gg.rows) {
+        if (c.shown && (y == c.y1 || y == c.y2)) continue;
+        draw_run(RUN_RIGHT, g.left, y, static_cast<s32>(gg.right_words.size()), gg.right_words.data());
+    }
+}
+
+void draw_minor_ticks(ScopeView* v, const GridGeometry& gg, u8 window) {
     const Rect& g = v->graticule;
     set_colour(v, v->style.axis_colour);
-    walk_time(v, x0, windows, static_cast<u16>(v->style.x_divisions * v->style.x_subdivisions),
-              [&](u16 x, f32) { gfx_vline(&v->context, x, g.bottom - v->style.minor_tick / 2, g.bottom); });
+    for (u16 x : gg.minor[window]) gfx_vline(&v->context, x, g.bottom - v->style.minor_tick / 2, g.bottom);
 }
 
 // The split grids: every window shows the whole axis from its own left edge,
 // and coloured separators cover the inner window boundaries.
 void draw_grid_split(ScopeView* v, u8 windows) {
+    const GridGeometry* gg = grid_geometry(v, windows);
     const Rect& g = v->graticule;
     const CursorMarks c = cursor_marks(v);
     const s32 last_right = v->window[windows - 1].right;
     for (u8 k = 0; k < windows; ++k) {
-        walk_time(v, v->window[k].left, windows, v->style.x_divisions, [&](u16 x, f32) {
-            if (c.shown && (x == c.x1 || x == c.x2)) return;
-            if (x == g.left || x == g.right || x == last_right) return;
-            grid_run(v, RUN_DOWN, x, g.top, g.bottom - g.top);
-        });
-        draw_minor_ticks(v, v->window[k].left, windows);
+        for (const GridGeometry::Column& col : gg->major[k]) {
+            const u16 x = col.x;
+            if (c.shown && (x == c.x1 || x == c.x2)) continue;
+            if (x == g.left || x == g.right || x == last_right) continue;
+            grid_run_down(*gg, x, g.top);
+        }
+        draw_minor_ticks(v, *gg, k);
     }
-    draw_horizontal_lines(v, c);
+    draw_horizontal_lines(v, *gg, c);
     for (u8 k = 1; k < windows; ++k) {
         set_colour(v, v->style.window_colour[k]);
         gfx_vline(&v->context, v->window[k].left, g.top, g.bottom);
@@ -353,18 +450,20 @@ void sview_draw_grid(ScopeView* v) {
 }
 
 void sview_draw_grid_single(ScopeView* v) {
+    const GridGeometry* gg = grid_geometry(v, 1);
     const Rect& g = v->graticule;
     const CursorMarks c = cursor_marks(v);
     const bool zero_is_marker = trigger_applies();
-    walk_time(v, g.left, 1, v->style.x_divisions, [&](u16 x, f32 t) {
-        if (c.shown && (x == c.x1 || x == c.x2)) return;
-        if (x == g.left || x == g.right) return;
+    for (const GridGeometry::Column& col : gg->major[0]) {
+        const u16 x = col.x;
+        if (c.shown && (x == c.x1 || x == c.x2)) continue;
+        if (x == g.left || x == g.right) continue;
         // The dashed time marker stands at t = 0.
-        if (t == 0.0f && zero_is_marker) return;
-        grid_run(v, RUN_DOWN, x, g.top, g.bottom - g.top);
-    });
-    draw_minor_ticks(v, g.left, 1);
-    draw_horizontal_lines(v, c);
+        if (col.zero && zero_is_marker) continue;
+        grid_run_down(*gg, x, g.top);
+    }
+    draw_minor_ticks(v, *gg, 0);
+    draw_horizontal_lines(v, *gg, c);
 }
 
 void sview_draw_grid_two(ScopeView* v) {
@@ -378,31 +477,22 @@ void sview_draw_grid_four(ScopeView* v) {
 }
 
 void sview_erase_grid(ScopeView* v) {
-    const Rect& g = v->graticule;
-    s32 left[4];
-    s32 right[4];
     u8 windows = 1;
-    if (mode_current.sampling_mode == SAMPLING_SINGLE) {
-        left[0] = g.left;
-        right[0] = g.right;
-    } else {
+    if (mode_current.sampling_mode != SAMPLING_SINGLE) {
         if (v->window_count != 2 && v->window_count != 4) return;
         windows = v->window_count;
-        for (u8 k = 0; k < windows; ++k) {
-            left[k] = v->window[k].left;
-            right[k] = v->window[k].right;
-        }
     }
+    const GridGeometry* gg = grid_geometry(v, windows);
+    const Rect& g = v->graticule;
     set_colour(v, v->style.graticule_colour);
-    for (u8 k = 0; k < windows; ++k) {
-        walk_time(v, left[k], windows, v->style.x_divisions, [&](u16 x, f32) {
-            if (x == left[k] || x == right[k]) return;
-            gfx_vline(&v->context, x, g.top + 1, g.bottom - 1);
-        });
-        walk_time(v, left[k], windows, static_cast<u16>(v->style.x_divisions * v->style.x_subdivisions),
-                  [&](u16 x, f32) { gfx_vline(&v->context, x, g.bottom - v->style.minor_tick / 2, g.bottom); });
+    for (u8 k = 0; k < gg->key.windows; ++k) {
+        for (const GridGeometry::Column& col : gg->major[k]) {
+            if (col.x == gg->key.left[k] || col.x == gg->key.right[k]) continue;
+            gfx_vline(&v->context, col.x, g.top + 1, g.bottom - 1);
+        }
+        for (u16 x : gg->minor[k]) gfx_vline(&v->context, x, g.bottom - v->style.minor_tick / 2, g.bottom);
     }
-    walk_values(v, [&](s32 y) { gfx_hline(&v->context, g.left, g.right, y); });
+    for (s32 y : gg->rows) gfx_hline(&v->context, g.left, g.right, y);
 }
 
 void sview_redraw_graticule(ScopeView* v) {

@@ -133,6 +133,10 @@ u16 trace_walk_plain(const TraceWalk& w) {
     const long double lo = static_cast<long double>(w.start) - w.margin;
     const long double hi = static_cast<long double>(w.end) + w.margin;
     const u32 limit = walk_limit(w);
+    // A lane's row depends only on the sample code within one walk: each
+    // code is converted once.
+    u16 row[TRACE_MAX_LANES][256];
+    bool known[TRACE_MAX_LANES][256] = {};
     f32 acc = w.accumulator;
     u16 j = 0;
     for (u32 k = w.first; k < limit && j < w.capacity; ++k) {
@@ -145,8 +149,13 @@ u16 trace_walk_plain(const TraceWalk& w) {
         const u16 x = trace_x(t, w.start, w.x_scale, w.split_x);
         for (u8 i = 0; i < w.lanes; ++i) {
             const TraceLane& l = w.lane[i];
+            const u8 code = l.buffer[lane_index(w, l, k)];
+            if (!known[i][code]) {
+                row[i][code] = trace_y(code, l.scale);
+                known[i][code] = true;
+            }
             l.out[j].x = x;
-            l.out[j].y = trace_y(l.buffer[lane_index(w, l, k)], l.scale);
+            l.out[j].y = row[i][code];
         }
         ++j;
     }

@@ -99,7 +99,10 @@ u8 split_windows(ScopeView* v, TraceWindow* w) {
 void sview_draw_segment(const Rect* r, const TracePoint* a, const TracePoint* b, u32 colour) {
     s32 x0, y0, x1, y1;
     segment_ends(r, a, b, &x0, &y0, &x1, &y1);
-    if (!poly_clip_segment(r, &x0, &y0, &x1, &y1)) return;
+    // Most segments lie wholly inside, where clipping changes nothing.
+    const bool inside = x0 >= r->left && x0 <= r->right && x1 >= r->left && x1 <= r->right && y0 >= r->top &&
+                        y0 <= r->bottom && y1 >= r->top && y1 <= r->bottom;
+    if (!inside && !poly_clip_segment(r, &x0, &y0, &x1, &y1)) return;
     bc_lcd_draw_line(static_cast<s16>(x0), static_cast<s16>(y0), static_cast<s16>(x1), static_cast<s16>(y1),
                      bc_lcd_rgb_to_color(colour));
 }
