@@ -12,19 +12,13 @@
 
 #include "acquisition/acq.h"
 #include "board/bc_settings.h"
+#include "board/float_conv.h"
 
 AcquisitionRequest acq_request;
 u32 acq_windows_before = 0;
 u32 acq_windows_after = 0;
 
 namespace {
-
-// Truncation toward zero that saturates instead of overflowing.
-u32 to_u32(long double x) {
-    if (!(x >= 0.0L)) return 0;
-    if (x >= 4294967295.0L) return 0xFFFFFFFFu;
-    return static_cast<u32>(x);
-}
 
 u16 settings_points() {
     u16 p = cfg_settings.points_per_screen;
@@ -43,7 +37,7 @@ u32 grid_period(u32 p, f32 window) {
         return 1000;
     }
     p = p / 50 * 50;
-    if (to_u32(static_cast<long double>(window) / (p * 1e-9L) + 0.5L) >= ACQ_SAMPLE_CAP) p = p / 100 * 100;
+    if (trunc_u32(static_cast<long double>(window) / (p * 1e-9L) + 0.5L) >= ACQ_SAMPLE_CAP) p = p / 100 * 100;
     return p;
 }
 
@@ -53,7 +47,7 @@ void calc_stream(f32 window) {
     u32 points = mode_current.points_per_screen;
     if (points == 0) points = ACQ_POINTS_MIN;
     const u32 s = STREAM_FILL_MAX / points;
-    u32 p = to_u32(static_cast<long double>(window) / points * 1e9L / s);
+    u32 p = trunc_u32(static_cast<long double>(window) / points * 1e9L / s);
     p = p / 1000 * 1000;
     acq_request.samples = static_cast<u16>(s);
     acq_request.period = p;
@@ -66,8 +60,8 @@ void acq_calc_sweep() {
     acq_windows_before = 0;
     acq_windows_after = 0;
     const f32 T = mode_current.sweep_window;
-    const u32 q = to_u32(static_cast<long double>(T) / base_period_s());
-    u32 k = to_u32(static_cast<long double>(q) / points);
+    const u32 q = trunc_u32(static_cast<long double>(T) / base_period_s());
+    u32 k = trunc_u32(static_cast<long double>(q) / points);
     if (k < 1) k = 1;
     u64 c = static_cast<u64>(points) * (acq_windows_before + acq_windows_after + 1) * k;
     if (c >= ACQ_SAMPLE_CAP) {
@@ -82,9 +76,9 @@ void acq_calc_sweep() {
         acq_windows_after = 1;
     }
     const f32 w = static_cast<f32>((acq_windows_before + 1 + acq_windows_after) * static_cast<long double>(T));
-    u32 p = to_u32(static_cast<long double>(w) * 1e9L / c);
+    u32 p = trunc_u32(static_cast<long double>(w) * 1e9L / c);
     p = grid_period(p, T);
-    const u32 n = to_u32(static_cast<long double>(T) / (p * 1e-9L) + 0.5L);
+    const u32 n = trunc_u32(static_cast<long double>(T) / (p * 1e-9L) + 0.5L);
     if (points > n) points = n;
     acq_request.samples = static_cast<u16>(n * (acq_windows_before + acq_windows_after + 1));
     acq_request.period = p;
@@ -99,8 +93,8 @@ void acq_calc_four_segment() {
     acq_windows_before = 1;
     acq_windows_after = 0;
     const f32 T = mode_current.sweep_window;
-    const u32 q = to_u32(static_cast<long double>(T) / base_period_s());
-    u32 k = to_u32(static_cast<long double>(q) / points * 0.25L);
+    const u32 q = trunc_u32(static_cast<long double>(T) / base_period_s());
+    u32 k = trunc_u32(static_cast<long double>(q) / points * 0.25L);
     if (k < 1) k = 1;
     u64 c = static_cast<u64>(points / 4) * (acq_windows_before + acq_windows_after + 1) * k;
     if (c >= ACQ_SAMPLE_CAP) {
@@ -115,9 +109,9 @@ void acq_calc_four_segment() {
         acq_windows_after = 1;
     }
     const f32 w = static_cast<f32>((acq_windows_before + 1 + acq_windows_after) * static_cast<long double>(T));
-    u32 p = to_u32(static_cast<long double>(w) * 1e9L / c);
+    u32 p = trunc_u32(static_cast<long double>(w) * 1e9L / c);
     p = grid_period(p, T);
-    const u32 n = to_u32(static_cast<long double>(T) / (p * 1e-9L) + 0.5L);
+    const u32 n = trunc_u32(static_cast<long double>(T) / (p * 1e-9L) + 0.5L);
     if (points / 4 > n) points = n / 4;
     acq_request.samples = static_cast<u16>(n * (acq_windows_before + acq_windows_after + 1));
     acq_request.period = p;
@@ -164,11 +158,11 @@ u16 acq_calc_pretrigger() {
         const long double x = (acq_windows_before * static_cast<long double>(mode_current.sweep_window) +
                                mode_current.pretrigger) *
                               1e9L / acq_request.period;
-        // A pretrigger beyond the record (a damaged setup) must not index
-        // past it.
-        const u32 last = acq_request.samples > 0 ? acq_request.samples - 1u : 0u;
-        const u32 v = to_u32(x);
-        index = static_cast<u16>(v > last ? last : v);
+        // A pretrigger equal to the window gives the sample just past the
+        // shown window; the simulator and the trace builders bound their
+        // reads themselves.
+        const u32 v = trunc_u32(x);
+        index = static_cast<u16>(v > 0xFFFFu ? 0xFFFFu : v);
     }
     acq_request.pretrigger = index;
     return index;
@@ -297,18 +291,18 @@ u8 acq_timebase_up() {
         default: std::snprintf(text, sizeof text, "1"); break;
         }
         f32 T = static_cast<f32>(std::strtold(text, nullptr) / a);
-        if (T > 2.0f) T = 2.0f;
+        if (T > SWEEP_WINDOW_LONGEST) T = SWEEP_WINDOW_LONGEST;
         sweep_limits(T);
         m.sweep_window = T;
     } else if (m.time_mode == TIME_MODE_ROLL) {
         f32 w = m.roll_window + 1.0f;
-        if (w > 12.0f) w = 12.0f;
+        if (w > ROLL_WINDOW_LONGEST) w = ROLL_WINDOW_LONGEST;
         if (w > m.roll_max) w = m.roll_max;
         if (w < m.roll_min) w = m.roll_min;
         m.roll_window = w;
     } else if (m.time_mode == TIME_MODE_RECORDER) {
         f32 w = m.recorder_window + 10.0f;
-        if (w > 7200.0f) w = 7200.0f;
+        if (w > RECORDER_WINDOW_LONGEST) w = RECORDER_WINDOW_LONGEST;
         if (w > m.recorder_max) w = m.recorder_max;
         if (w < m.recorder_min) w = m.recorder_min;
         m.recorder_window = w;
@@ -339,18 +333,18 @@ u8 acq_timebase_down() {
         default: std::snprintf(text, sizeof text, "1"); break;
         }
         f32 T = static_cast<f32>(std::strtold(text, nullptr) / a);
-        if (T < 1e-6f) T = 1e-6f;
+        if (T < SWEEP_WINDOW_SHORTEST) T = SWEEP_WINDOW_SHORTEST;
         sweep_limits(T);
         m.sweep_window = T;
     } else if (m.time_mode == TIME_MODE_ROLL) {
         f32 w = m.roll_window - 1.0f;
-        if (w < 1.0f) w = 1.0f;
+        if (w < ROLL_WINDOW_SHORTEST) w = ROLL_WINDOW_SHORTEST;
         if (w > m.roll_max) w = m.roll_max;
         if (w < m.roll_min) w = m.roll_min;
         m.roll_window = w;
     } else if (m.time_mode == TIME_MODE_RECORDER) {
         f32 w = m.recorder_window - 10.0f;
-        if (w < 20.0f) w = 20.0f;
+        if (w < RECORDER_WINDOW_SHORTEST) w = RECORDER_WINDOW_SHORTEST;
         if (w > m.recorder_max) w = m.recorder_max;
         if (w < m.recorder_min) w = m.recorder_min;
         m.recorder_window = w;

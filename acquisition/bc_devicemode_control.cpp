@@ -8,22 +8,16 @@
 
 #include "acquisition/mode.h"
 #include "board/bc_settings.h"
-#include "board/vcl_main.h"
+#include "board/bc_storage.h"
+#include "board/file_block.h"
+#include "editions/edition.h"
 
 namespace {
 
 constexpr u32 ODM_VERSION = 1;
 constexpr u32 ODM_DATA_SUMMED = 130;  // the reserved float at 130 is outside the sum
 
-std::string odm_folder() { return bc_base_path + "/KEORBA/SYSTEM"; }
-std::string odm_path() { return odm_folder() + "/LABSCOPE.ODM"; }
-
-u32 byte_sum(const void* p, std::size_t n) {
-    const u8* b = static_cast<const u8*>(p);
-    u32 s = 0;
-    for (std::size_t i = 0; i < n; ++i) s += b[i];
-    return s;
-}
+std::string odm_path() { return bc_card_path("KEORBA/SYSTEM/LABSCOPE.ODM"); }
 
 bool file_exists(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -39,13 +33,13 @@ bool odm_read(DeviceMode* out) {
     OdmHeader h;
     DeviceMode m;
     const bool read_ok = std::fread(&h, 1, sizeof h, f) == sizeof h &&
-                         byte_sum(reinterpret_cast<const u8*>(&h) + 4, sizeof h - 4) == h.header_sum &&
+                         file_byte_sum(reinterpret_cast<const u8*>(&h) + 4, sizeof h - 4) == h.header_sum &&
                          h.version == ODM_VERSION && h.data_length == sizeof(DeviceMode) &&
                          std::fread(&m, 1, sizeof m, f) == sizeof m;
     std::fclose(f);
     if (!read_ok) return false;
-    if (byte_sum(&m, ODM_DATA_SUMMED) != h.data_sum) return false;
-    if (!mode_is_valid(&m)) return false;
+    if (file_byte_sum(&m, ODM_DATA_SUMMED) != h.data_sum) return false;
+    if (!mode_is_valid(&m, static_cast<u16>(edition_text_count()))) return false;
     *out = m;
     return true;
 }
@@ -70,12 +64,12 @@ void bc_odm_save() {
     h.version = ODM_VERSION;
     std::strncpy(h.name, "LabScope", sizeof h.name);
     h.data_length = sizeof(DeviceMode);
-    h.data_sum = byte_sum(&mode_current, ODM_DATA_SUMMED);
-    h.header_sum = byte_sum(reinterpret_cast<const u8*>(&h) + 4, sizeof h - 4);
+    h.data_sum = file_byte_sum(&mode_current, ODM_DATA_SUMMED);
+    h.header_sum = file_byte_sum(reinterpret_cast<const u8*>(&h) + 4, sizeof h - 4);
 
     // Written beside the old file and renamed over it, so a failed write
     // leaves the previous setup in place.
-    const std::string tmp = odm_folder() + "/LABSCOPE.TMP";
+    const std::string tmp = bc_card_path("KEORBA/SYSTEM/LABSCOPE.TMP");
     FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) return;
     bool ok = std::fwrite(&h, 1, sizeof h, f) == sizeof h &&

@@ -6,6 +6,7 @@
 
 #include "acquisition/acq.h"
 #include "acquisition/sim.h"
+#include "board/file_block.h"
 
 DeviceMode mode_current;
 
@@ -18,12 +19,7 @@ f32 mode_range_full_scale(u8 range) {
     return range < RANGE_COUNT ? RANGE_FULL_SCALE_V[range] : RANGE_FULL_SCALE_V[RANGE_COUNT - 1];
 }
 
-u32 mode_checksum(const DeviceMode* m) {
-    const u8* p = reinterpret_cast<const u8*>(m);
-    u32 sum = 0;
-    for (unsigned i = 0; i < sizeof(DeviceMode); ++i) sum += p[i];
-    return sum;
-}
+u32 mode_checksum(const DeviceMode* m) { return file_byte_sum(m, sizeof *m); }
 
 u32 mode_load_preset(u32 n) {
     if (n >= PRESET_COUNT) n = 0;
@@ -78,10 +74,24 @@ f32 mode_time_window(const DeviceMode* m) {
 
 namespace {
 
-bool usable_divisor(f32 v) { return std::isfinite(v) && v > 0.0f; }
+// minimum <= window <= maximum, all within [shortest, longest]; NaN fails
+// every comparison.
+bool windows_valid(f32 min, f32 window, f32 max, f32 shortest, f32 longest) {
+    return shortest <= min && min <= window && window <= max && max <= longest;
+}
+
+f32 window_of_time_mode(const DeviceMode& m) {
+    switch (m.time_mode) {
+    case TIME_MODE_ROLL: return m.roll_window;
+    case TIME_MODE_RECORDER: return m.recorder_window;
+    default: return m.sweep_window;
+    }
+}
 
 bool channel_valid(const ChannelSetup& c) {
     if (c.probe >= PROBE_COUNT) return false;
+    const ProbeRecord& p = PROBE_TABLE[c.probe];
+    if (c.range < p.range_lowest || c.range > p.range_highest) return false;
     if (c.range_lowest >= RANGE_COUNT || c.range_highest >= RANGE_COUNT) return false;
     // Offsets are whole divisions; the gestures keep them within -10..10
     // whatever the channel's switches.
@@ -100,9 +110,9 @@ bool picture_valid(const char* p) {
 
 }  // namespace
 
-u8 mode_is_valid(const DeviceMode* m) {
+u8 mode_is_valid(const DeviceMode* m, u16 text_count) {
     if (m->signal_pair >= WAVEFORM_PAIR_COUNT) return 0;
-    if (m->title_text >= strtab_text_count()) return 0;
+    if (m->title_text >= text_count) return 0;
     if (m->sampling_mode > SAMPLING_TWO_PASS) return 0;
     if (m->time_mode > TIME_MODE_RECORDER) return 0;
     if (m->channel_count < 1 || m->channel_count > 2) return 0;
@@ -110,12 +120,12 @@ u8 mode_is_valid(const DeviceMode* m) {
     if (m->source < 1 || m->source > 2) return 0;
     if (m->slope != SLOPE_RISING && m->slope != SLOPE_FALLING) return 0;
     if (!channel_valid(m->channel[0]) || !channel_valid(m->channel[1])) return 0;
-    const f32 windows[] = {m->sweep_min,    m->sweep_max,    m->sweep_window,
-                           m->roll_min,     m->roll_max,     m->roll_window,
-                           m->recorder_min, m->recorder_max, m->recorder_window};
-    for (f32 w : windows)
-        if (!usable_divisor(w)) return 0;
-    if (!std::isfinite(m->pretrigger)) return 0;
+    if (!windows_valid(m->sweep_min, m->sweep_window, m->sweep_max, SWEEP_WINDOW_SHORTEST, SWEEP_WINDOW_LONGEST) ||
+        !windows_valid(m->roll_min, m->roll_window, m->roll_max, ROLL_WINDOW_SHORTEST, ROLL_WINDOW_LONGEST) ||
+        !windows_valid(m->recorder_min, m->recorder_window, m->recorder_max, RECORDER_WINDOW_SHORTEST,
+                       RECORDER_WINDOW_LONGEST))
+        return 0;
+    if (!(m->pretrigger >= 0.0f && m->pretrigger <= window_of_time_mode(*m))) return 0;
     if (!std::isfinite(m->trigger_level)) return 0;
     return picture_valid(m->picture) ? 1 : 0;
 }

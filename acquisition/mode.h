@@ -27,6 +27,14 @@ constexpr u8 RANGE_OFF = 7;     // switches the input off
 
 constexpr u16 MODE_ERR_NO_PICTURE = ERR_NO_GUIDE_PICTURE;  // 1801
 
+// The windows the time-base steps reach in each time mode, s.
+constexpr f32 SWEEP_WINDOW_SHORTEST = 1e-6f;
+constexpr f32 SWEEP_WINDOW_LONGEST = 2.0f;
+constexpr f32 ROLL_WINDOW_SHORTEST = 1.0f;
+constexpr f32 ROLL_WINDOW_LONGEST = 12.0f;
+constexpr f32 RECORDER_WINDOW_SHORTEST = 20.0f;
+constexpr f32 RECORDER_WINDOW_LONGEST = 7200.0f;
+
 constexpr int PRESET_COUNT = 62;
 constexpr int PROBE_COUNT = 10;
 constexpr int MODE_PICTURE_LEN = 41;
@@ -121,9 +129,14 @@ u16 mode_get_picture_path(const DeviceMode* m, char* out);
 f32 mode_time_window(const DeviceMode* m);
 
 // 1 when a setup read from a file can be used as it stands: enumerations in
-// range, table indices inside their tables, windows usable as divisors and a
-// guide path that stays below the help folder.
-u8 mode_is_valid(const DeviceMode* m);
+// range, table indices inside their tables (text_count: the number of texts
+// in the edition's text table, which the title must name), every time mode's
+// minimum, window and maximum in that order and within the steps of the time
+// base, a pretrigger from 0 to the window of the time mode, each channel's
+// range one that its probe allows, a finite trigger level and a guide path
+// that stays below the help folder. Everything the screens and the
+// acquisition compute from such a setup stays finite and bounded.
+u8 mode_is_valid(const DeviceMode* m, u16 text_count);
 
 // The stored setup KEORBA/SYSTEM/LABSCOPE.ODM.
 void hal_mode_file_load();
@@ -132,6 +145,3 @@ void hal_mode_file_delete();
 void bc_odm_load();
 void bc_odm_save();
 void bc_odm_delete();
-
-// Number of texts in the text table (the text unit defines it).
-u16 strtab_text_count();

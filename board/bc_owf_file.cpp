@@ -9,18 +9,12 @@
 
 #include "board/bc_storage.h"
 #include "board/strx.h"
+#include "editions/edition.h"
 
 namespace {
 
 constexpr const char* OWF_FOLDER = "KEORBA/OWFFILES";
 constexpr u32 OWF_NAME_WRAP = 99999999;
-
-u32 byte_sum(const void* p, std::size_t n) {
-    const u8* b = static_cast<const u8*>(p);
-    u32 s = 0;
-    for (std::size_t i = 0; i < n; ++i) s += b[i];
-    return s;
-}
 
 bool write_all(FILE* f, const void* p, std::size_t n) { return std::fwrite(p, 1, n, f) == n; }
 
@@ -78,7 +72,7 @@ void format_name(u32 n, char* out) { std::snprintf(out, OWF_NAME_SIZE, "%08u.OWF
 
 }  // namespace
 
-u32 owf_header_sum(const OwfHeader* h) { return byte_sum(h, OWF_CHECKSUM_OFFSET); }
+u32 owf_header_sum(const OwfHeader* h) { return file_byte_sum(h, OWF_CHECKSUM_OFFSET); }
 
 void owf_build_header(OwfHeader* h, u8 channel_count) {
     std::memset(h, 0, sizeof *h);
@@ -187,7 +181,8 @@ u16 bc_owf_load(const char* path, DeviceMode* mode, AcquisitionSnapshot* snap, u
 
     if (damaged || !b.loaded[OWF_BLOCK_SETUP] || !b.loaded[OWF_BLOCK_SNAPSHOT] || !b.loaded[OWF_BLOCK_BUFFER_A])
         return ERR_BLOCK_MISSING;
-    if (!mode_is_valid(&b.mode) || !owf_snapshot_is_valid(&b.snap)) return ERR_BLOCK_MISSING;
+    if (!mode_is_valid(&b.mode, static_cast<u16>(edition_text_count())) || !owf_snapshot_is_valid(&b.snap))
+        return ERR_BLOCK_MISSING;
     const bool two = b.mode.channel_count == 2;
     if (two && !b.loaded[OWF_BLOCK_BUFFER_B]) return ERR_BLOCK_MISSING;
 

@@ -16,3 +16,7 @@ extern const Edition EDITION_VIETNAM;
 
 // The running edition; the program entry sets it before anything else runs.
 extern const Edition* g_edition;
+
+// Number of texts in the running edition's text table, whether or not boot
+// has installed the table yet: the bound of every text id a file can name.
+unsigned edition_text_count();

@@ -60,12 +60,7 @@ bool poll_for_tap() {
 
 }  // namespace
 
-u32 obm_header_sum(const ObmHeader* h) {
-    const u8* p = reinterpret_cast<const u8*>(h);
-    u32 s = 0;
-    for (u32 i = 0; i < OBM_HEADER_SUMMED; ++i) s += p[i];
-    return s;
-}
+u32 obm_header_sum(const ObmHeader* h) { return file_byte_sum(h, OBM_HEADER_SUMMED); }
 
 bool obm_link_target_ok(const char* target, std::size_t field_size) {
     const std::size_t len = strnlen(target, field_size);

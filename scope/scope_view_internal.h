@@ -7,6 +7,7 @@
 
 #include "acquisition/mode.h"
 #include "board/bc_display.h"
+#include "board/float_conv.h"
 #include "gui/gfx.h"
 #include "scope/scope_view.h"
 
@@ -30,8 +31,6 @@ inline void outline(ScopeView* v, const Rect& rc, u32 rgb) {
     gfx_rect(&v->context, &rc);
 }
 
-// Truncation toward zero of an extended value into a 32-bit integer.
-inline s32 trunc_s32(ld x) { return static_cast<s32>(x); }
 
 // The first axis division at or after `start`: step x trunc(start / step),
 // one step on when that lies before start.

@@ -10,17 +10,10 @@
 
 #include "acquisition/acq.h"
 #include "acquisition/mode.h"
+#include "board/float_conv.h"
 #include "scope/trace_render.h"
 
 namespace {
-
-// Truncates toward zero into a signed 32-bit value; anything outside that
-// range (or not a number) comes back as the nearer bound, NaN as the lower.
-s32 trunc_s32(long double v) {
-    if (!(v >= -2147483648.0L)) return INT32_MIN;
-    if (v >= 2147483647.0L) return INT32_MAX;
-    return static_cast<s32>(v);
-}
 
 s16 clamp_s16(s32 v) {
     return static_cast<s16>(v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v);
@@ -125,8 +118,7 @@ u16 trace_y(u8 code, const TraceChannelScale& s) {
 u32 trace_first_index(f32 start, f32 margin, f32 first_time, f32 dt) {
     const long double d = static_cast<long double>(start) - margin - first_time;
     if (!(d >= 0)) return 0;
-    const long double k = truncl(d / dt + 0.5L) + 1.0L;
-    return k >= 4294967295.0L ? 0xFFFFFFFFu : static_cast<u32>(k);
+    return trunc_u32(truncl(d / dt + 0.5L) + 1.0L);
 }
 
 u16 trace_walk_plain(const TraceWalk& w) {

@@ -46,15 +46,22 @@ TEST(AcqSweep, ReferenceTableAt100Points) {
     }
 }
 
-TEST(AcqSweep, PretriggerLiesOneWindowInWithThreeWindowsAndStaysInsideTheRecord) {
+TEST(AcqSweep, PretriggerLiesOneWindowInWithThreeWindows) {
     sweep_setup(10e-6f);
     mode_set_pretrigger(5.05e-6f);
     EXPECT_EQ(acq_calc_pretrigger(), 150);   // 100 samples of the window before + 50
-    // A pretrigger far beyond the record (a damaged setup) stops at the last sample.
-    mode_set_pretrigger(1000.0f);
-    EXPECT_EQ(acq_calc_pretrigger(), 299);
     mode_set_pretrigger(-1.0f);
     EXPECT_EQ(acq_calc_pretrigger(), 0);
+}
+
+// The trigger at the right edge of a single recorded window: the index just
+// past the window's last sample, not that last sample.
+TEST(AcqSweep, PretriggerEqualToASingleWindowIsItsSampleCount) {
+    sweep_setup(1e-3f);
+    ASSERT_EQ(acq_windows_before, 0u);
+    ASSERT_EQ(+acq_request.samples, 2500);
+    mode_set_pretrigger(1e-3f);
+    EXPECT_EQ(acq_calc_pretrigger(), 2500);
 }
 
 TEST(AcqSweep, TriggerOffGivesFreeRunAndNoPretrigger) {

@@ -12,6 +12,7 @@
 #include "board/bc_settings.h"
 #include "board/vcl_main.h"
 #include "gui/strtab.h"
+#include "tests/support/damaged_setups.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -22,8 +23,6 @@ protected:
         dir_ = orbatest::scratch_dir();
         std::filesystem::create_directories(dir_ + "/KEORBA/SYSTEM");
         bc_base_path = dir_;
-        // Stored title ids are checked against the edition's text table.
-        strtab_init(ui_text_table());
         cfg_defaults();
         cfg_settings.keep_setup = 1;
     }
@@ -140,6 +139,23 @@ TEST_F(ModeFile, DamagedOrForeignFilesLoadPresetZero) {
     }
     // The undamaged file still loads.
     EXPECT_FALSE(loads_preset_zero(good));
+}
+
+// Files whose sums are right but whose setup the screens could not draw: each
+// loads preset 0, and leaving the scope then stores preset 0, not the damage.
+TEST_F(ModeFile, SetupsTheScreensCannotDrawLoadPresetZero) {
+    for (const orbatest::DamagedSetup& c : orbatest::damaged_setups()) {
+        mode_load_preset(5);
+        c.damage(mode_current);
+        hal_mode_file_save();
+        const std::string bytes = orbatest::read_file(path());
+        ASSERT_EQ(bytes.size(), 48u + sizeof(DeviceMode)) << c.name;
+        EXPECT_TRUE(loads_preset_zero(bytes)) << c.name;
+        hal_mode_file_save();
+        mode_load_preset(7);
+        hal_mode_file_load();
+        EXPECT_EQ(std::memcmp(&mode_current, &PRESET_TABLE[0], sizeof(DeviceMode)), 0) << c.name;
+    }
 }
 
 TEST_F(ModeFile, KeepSetupOffIgnoresAndKeepsNothing) {

@@ -5,6 +5,7 @@
 
 #include "acquisition/acq.h"
 #include "acquisition/mode.h"
+#include "editions/edition.h"
 #include "gui/strtab.h"
 
 TEST(ModePresets, PretriggerRuleOnLoading) {
@@ -59,14 +60,12 @@ TEST(ModePresets, PicturePath) {
 }
 
 TEST(ModePresets, TableIsCompleteAndConsistent) {
-    strtab_init(ui_text_table());  // the validator checks title ids against it
     DeviceMode zero{};
     EXPECT_EQ(std::memcmp(&PRESET_TABLE[PRESET_COUNT], &zero, sizeof zero), 0);
     for (int n = 0; n < PRESET_COUNT; ++n) {
         const DeviceMode& m = PRESET_TABLE[n];
         EXPECT_EQ(+m.signal_pair, n);
         EXPECT_EQ(+m.points_per_screen, 200);
-        EXPECT_EQ(mode_is_valid(&m), 1) << n;
         EXPECT_EQ(+m.channel_b_enabled, (n >= 58 && n <= 60) ? 0 : 1) << n;
         EXPECT_EQ(+m.source_enabled, (n >= 58 && n <= 61) ? 0 : 1) << n;
         EXPECT_EQ(+m.time_mode_enabled, n == 0 ? 1 : 0) << n;
@@ -79,4 +78,29 @@ TEST(ModePresets, TableIsCompleteAndConsistent) {
     EXPECT_FLOAT_EQ(+PRESET_TABLE[37].trigger_level, 0.002f);
     EXPECT_EQ(+PROBE_TABLE[PROBE_COUNT].scale, 0.0f);
     EXPECT_STREQ(+PROBE_TABLE[9].unit, "MPa");
+}
+
+// Every preset, as stored and as loaded, passes the check that files must
+// pass, in every edition: a test entry never opens a setup that a stored
+// file of the same bytes could not bring back.
+TEST(ModePresets, EveryPresetPassesTheFileCheckInEveryEdition) {
+    const Edition* const saved = g_edition;
+    for (const Edition* ed : {&EDITION_BASIC, &EDITION_JAPAN, &EDITION_VIETNAM}) {
+        g_edition = ed;
+        const u16 texts = static_cast<u16>(edition_text_count());
+        for (u32 n = 0; n < PRESET_COUNT; ++n) {
+            EXPECT_EQ(mode_is_valid(&PRESET_TABLE[n], texts), 1) << ed->letter << " preset " << n;
+            mode_load_preset(n);
+            EXPECT_EQ(mode_is_valid(&mode_current, texts), 1) << ed->letter << " loaded preset " << n;
+        }
+    }
+    g_edition = saved;
+}
+
+// The check needs no installed text table: only the count it is given.
+TEST(ModePresets, TheCheckBoundsTheTitleByTheCountItIsGiven) {
+    DeviceMode m = PRESET_TABLE[1];
+    EXPECT_EQ(mode_is_valid(&m, static_cast<u16>(m.title_text + 1)), 1);
+    EXPECT_EQ(mode_is_valid(&m, m.title_text), 0);
+    EXPECT_EQ(mode_is_valid(&m, 0), 0);
 }

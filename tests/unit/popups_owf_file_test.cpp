@@ -15,6 +15,7 @@
 #include "board/bc_owf_file.h"
 #include "board/vcl_main.h"
 #include "gui/strtab.h"
+#include "tests/support/damaged_setups.h"
 #include "tests/support/run_program.h"
 
 static_assert(offsetof(OwfHeader, signature) == 0);
@@ -49,7 +50,6 @@ protected:
         dir_ = orbatest::scratch_dir();
         std::filesystem::create_directories(dir_ + "/KEORBA/OWFFILES");
         bc_base_path = dir_;
-        strtab_init(ui_text_table());
         mode_load_preset(3);
         mode_ = mode_current;
         std::memset(&snap_, 0, sizeof snap_);
@@ -227,6 +227,22 @@ TEST_F(OwfFile, DamagedFilesAreRefusedAndChangeNothing) {
     f = good2;
     f.resize(33371);
     EXPECT_EQ(load_damaged(f), ERR_BLOCK_MISSING);
+}
+
+// Files whose sums and blocks are sound but whose setup the screens could not
+// draw are refused exactly like a file cut short.
+TEST_F(OwfFile, SetupsTheScreensCannotDrawAreRefusedLikeAShortFile) {
+    std::string short_file = save(1);
+    short_file.pop_back();
+    const u16 cut_short = load_damaged(short_file);
+    EXPECT_EQ(cut_short, ERR_BLOCK_MISSING);
+    const DeviceMode sound = mode_;
+    for (const orbatest::DamagedSetup& c : orbatest::damaged_setups()) {
+        SCOPED_TRACE(c.name);
+        mode_ = sound;
+        c.damage(mode_);
+        EXPECT_EQ(load_damaged(save(1)), cut_short);
+    }
 }
 
 TEST_F(OwfFile, PathsOutsideTheCardAreRefused) {

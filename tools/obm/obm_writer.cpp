@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "board/file_block.h"
+
 namespace obm {
 namespace {
 void put16(std::vector<std::uint8_t>& b, std::size_t at, unsigned v) {
@@ -58,9 +60,7 @@ std::vector<std::uint8_t> encode(const plat::RgbImage& img, const std::vector<Li
         put32(b, 52, static_cast<std::uint32_t>(links.size() * 100));
     }
     put16(b, 416, static_cast<unsigned>(links.size()));
-    std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < 418; ++i) sum += b[i];
-    put32(b, 418, sum);
+    put32(b, 418, file_byte_sum(b.data(), 418));
     for (int y = 0; y < img.height; ++y) {
         for (int x = 0; x < img.width; ++x) {
             const std::uint8_t* p = &img.rgb[(static_cast<std::size_t>(y) * img.width + x) * 3];

@@ -1,0 +1,126 @@
+// A damaged storage card as a user meets it: a stored setup and a waveform
+// file whose sums are right but whose setup could not be drawn (a window of
+// 1e-12 s, FLT_MAX or NaN, a pretrigger of 1e30, a range the probe does not
+// allow ...). The lab scope opens with preset 0 and stores preset 0 again
+// when it is left; the waveform file is refused with the box a file cut
+// short gives. Under the sanitizer build any undefined conversion of such a
+// value on the way would end the run.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "acquisition/acq.h"
+#include "acquisition/mode.h"
+#include "board/bc_owf_file.h"
+#include "board/bc_settings.h"
+#include "board/vcl_main.h"
+#include "editions/edition.h"
+#include "tests/support/damaged_setups.h"
+#include "tests/support/run_program.h"
+
+using namespace orbatest;
+
+namespace {
+
+const char* const BOOT = "wait 600\n";
+const char* const OPEN_SCOPE = "tap 400 170\nwait 300\n";
+const char* const RUN_STOP = "tap 737 451\nwait 300\n";
+const char* const FILE_BUTTON = "tap 737 399\nwait 200\n";
+const char* const PANEL_OPEN = "tap 223 245\nwait 200\n";
+const char* const FIRST_FILE = "tap 325 130\nwait 500\n";
+const char* const BOX_OK = "tap 400 300\nwait 300\n";
+const char* const EXIT = "tap 737 23\nwait 300\n";
+const char* const POWER = "tap 139 28\n";
+
+// Writes the stored setup and the waveform file 00000001.OWF of a setup, with
+// sums and blocks as the program writes them, and settings that keep the
+// setup.
+void write_card(const std::string& dir, const DeviceMode& m, bool cut_short) {
+    std::filesystem::create_directories(dir + "/KEORBA/SYSTEM");
+    std::filesystem::create_directories(dir + "/KEORBA/OWFFILES");
+    const std::string saved_base = bc_base_path;
+    bc_base_path = dir;
+    cfg_defaults();
+    cfg_settings.keep_setup = 1;
+    bc_set_save();
+    mode_current = m;
+    hal_mode_file_save();
+    AcquisitionSnapshot snap{};
+    snap.regs.samples = 1000;
+    snap.regs.total_length = 2000;
+    snap.regs.period = 10000;
+    snap.regs.channel_mask = 3;
+    snap.captured = 1;
+    std::vector<u8> a(ACQ_BUFFER_SIZE, 128), b(ACQ_BUFFER_SIZE, 128);
+    EXPECT_EQ(hal_owf_save("0:/KEORBA/OWFFILES/00000001.OWF", &m, &snap, a.data(), b.data()), 0);
+    if (cut_short) {
+        const std::string f = dir + "/KEORBA/OWFFILES/00000001.OWF";
+        std::filesystem::resize_file(f, std::filesystem::file_size(f) - 1);
+    }
+    cfg_defaults();
+    bc_base_path = saved_base;
+}
+
+// Opens the lab scope, runs and stops it, opens the waveform file, closes the
+// refusal, leaves the scope and switches off.
+RunResult run_card(const std::string& dir) {
+    return run_headless(program_path('B'), dir,
+                        std::string(BOOT) + OPEN_SCOPE + "shot scope.png\n" + RUN_STOP + RUN_STOP + FILE_BUTTON +
+                            PANEL_OPEN + FIRST_FILE + "shot refused.png\n" + BOX_OK + EXIT + POWER);
+}
+
+// The setup the stored file holds now, read back through the firmware's own
+// check; false when it would not load.
+bool stored_setup(const std::string& dir, DeviceMode* out) {
+    const std::string saved_base = bc_base_path;
+    bc_base_path = dir;
+    cfg_defaults();
+    cfg_settings.keep_setup = 1;
+    mode_load_preset(7);
+    hal_mode_file_load();
+    const bool loaded = mode_get_preset_index() == 7;
+    *out = mode_current;
+    cfg_defaults();
+    bc_base_path = saved_base;
+    return loaded;
+}
+
+class DamagedCard : public ::testing::TestWithParam<DamagedSetup> {};
+
+}  // namespace
+
+TEST_P(DamagedCard, ScopeStartsFromPresetZeroAndRefusesTheWaveformLikeAShortFile) {
+    const std::string dir = scratch_dir();
+    DeviceMode m = PRESET_TABLE[0];
+    GetParam().damage(m);
+    write_card(dir, m, false);
+    ASSERT_EQ(mode_is_valid(&m, static_cast<u16>(edition_text_count())), 0);
+    const RunResult r = run_card(dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    // Preset 0 was used and is what was stored again; every acquisition
+    // set-up writes the points per screen of the settings into it.
+    DeviceMode stored;
+    ASSERT_TRUE(stored_setup(dir, &stored));
+    DeviceMode want = PRESET_TABLE[0];
+    want.points_per_screen = stored.points_per_screen;
+    EXPECT_EQ(std::memcmp(&stored, &want, sizeof want), 0);
+
+    expect_matches_reference(dir + "/refused.png", "damaged_waveform_refused");
+}
+
+INSTANTIATE_TEST_SUITE_P(Setups, DamagedCard, ::testing::ValuesIn(damaged_setups()),
+                         [](const ::testing::TestParamInfo<DamagedSetup>& p) { return p.param.name; });
+
+// The box the damaged setups are compared with: a sound setup in a file cut
+// short by one byte.
+TEST(DamagedCardReference, AWaveformFileCutShortGivesTheSameBox) {
+    const std::string dir = scratch_dir();
+    write_card(dir, PRESET_TABLE[0], true);
+    const RunResult r = run_card(dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    expect_matches_reference(dir + "/refused.png", "damaged_waveform_refused");
+}

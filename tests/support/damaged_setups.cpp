@@ -1,0 +1,77 @@
+#include "tests/support/damaged_setups.h"
+
+#include <cfloat>
+#include <limits>
+
+namespace orbatest {
+
+namespace {
+
+constexpr f32 NaN = std::numeric_limits<f32>::quiet_NaN();
+constexpr f32 INF = std::numeric_limits<f32>::infinity();
+constexpr f32 DENORMAL = 3.3e-39f;
+
+// The damaged window is the one of the setup's own time mode, so that the
+// screen would draw with it.
+void sweep(DeviceMode& m) {
+    m.time_mode = TIME_MODE_SWEEP;
+    m.pretrigger = 0.0f;
+}
+void roll(DeviceMode& m) {
+    m.time_mode = TIME_MODE_ROLL;
+    m.pretrigger = 0.0f;
+}
+void recorder(DeviceMode& m) {
+    m.time_mode = TIME_MODE_RECORDER;
+    m.pretrigger = 0.0f;
+}
+
+#define WINDOW_CASES(mode, field)                                                                    \
+    {#mode "_window_0", [](DeviceMode& m) { mode(m); m.field = 0.0f; }},                              \
+    {#mode "_window_denormal", [](DeviceMode& m) { mode(m); m.field = DENORMAL; m.mode##_min = 0.0f; }}, \
+    {#mode "_window_1e_12", [](DeviceMode& m) { mode(m); m.field = 1e-12f; m.mode##_min = 1e-12f; }},   \
+    {#mode "_window_1e30", [](DeviceMode& m) { mode(m); m.field = 1e30f; m.mode##_max = 1e30f; }},      \
+    {#mode "_window_FLT_MAX", [](DeviceMode& m) { mode(m); m.field = FLT_MAX; m.mode##_max = FLT_MAX; }}, \
+    {#mode "_window_NaN", [](DeviceMode& m) { mode(m); m.field = NaN; }},                             \
+    {#mode "_window_infinite", [](DeviceMode& m) { mode(m); m.field = INF; m.mode##_max = INF; }}
+
+}  // namespace
+
+const std::vector<DamagedSetup>& damaged_setups() {
+    static const std::vector<DamagedSetup> cases = {
+        WINDOW_CASES(sweep, sweep_window),
+        WINDOW_CASES(roll, roll_window),
+        WINDOW_CASES(recorder, recorder_window),
+        // Minimum above maximum, the window between them.
+        {"sweep_minimum_above_maximum",
+         [](DeviceMode& m) { sweep(m); m.sweep_min = 1.0f; m.sweep_max = 1e-3f; m.sweep_window = 10e-3f; }},
+        {"roll_minimum_above_maximum",
+         [](DeviceMode& m) { roll(m); m.roll_min = 10.0f; m.roll_max = 5.0f; m.roll_window = 8.0f; }},
+        {"recorder_minimum_above_maximum",
+         [](DeviceMode& m) { recorder(m); m.recorder_min = 100.0f; m.recorder_max = 50.0f; m.recorder_window = 60.0f; }},
+        // Consistent among themselves, but beyond what the time base steps to.
+        {"sweep_beyond_the_longest_step",
+         [](DeviceMode& m) { sweep(m); m.sweep_max = 5.0f; m.sweep_window = 5.0f; }},
+        {"sweep_below_the_shortest_step",
+         [](DeviceMode& m) { sweep(m); m.sweep_min = 0.5e-6f; m.sweep_window = 0.5e-6f; }},
+        {"roll_below_the_shortest_step",
+         [](DeviceMode& m) { roll(m); m.roll_min = 0.5f; m.roll_window = 0.5f; }},
+        {"recorder_beyond_the_longest_step",
+         [](DeviceMode& m) { recorder(m); m.recorder_max = 10000.0f; m.recorder_window = 10000.0f; }},
+        // The window of another time mode is checked as well: the time-base
+        // pop-up can switch to it.
+        {"roll_window_0_in_a_sweep_setup", [](DeviceMode& m) { sweep(m); m.roll_window = 0.0f; }},
+        {"pretrigger_1e30", [](DeviceMode& m) { sweep(m); m.pretrigger = 1e30f; }},
+        {"pretrigger_minus_1e30", [](DeviceMode& m) { sweep(m); m.pretrigger = -1e30f; }},
+        {"pretrigger_beyond_the_window", [](DeviceMode& m) { sweep(m); m.pretrigger = m.sweep_window * 2.0f; }},
+        {"pretrigger_NaN", [](DeviceMode& m) { sweep(m); m.pretrigger = NaN; }},
+        // The pressure sensor of row 9 allows range 4 only.
+        {"range_the_probe_does_not_allow",
+         [](DeviceMode& m) { m.channel[0].probe = 9; m.channel[0].range = 1; }},
+        {"trigger_level_NaN", [](DeviceMode& m) { m.trigger_level = NaN; }},
+        {"trigger_level_infinite", [](DeviceMode& m) { m.trigger_level = -INF; }},
+    };
+    return cases;
+}
+
+}  // namespace orbatest

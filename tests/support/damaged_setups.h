@@ -1,0 +1,26 @@
+// Scope setups as a damaged storage card delivers them: each case changes a
+// sound setup into one that the screens cannot draw or the acquisition
+// cannot use. Shared by the tests of the stored setup, the waveform files
+// and the firmware run end to end.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "acquisition/mode.h"
+
+namespace orbatest {
+
+struct DamagedSetup {
+    std::string name;   // also usable as a test name: letters, digits, '_'
+    void (*damage)(DeviceMode& m);
+};
+
+// Test output names a case by its name.
+inline void PrintTo(const DamagedSetup& d, std::ostream* os) { *os << d.name; }
+
+// Every case; each applies to any sound setup, preset 0 included.
+const std::vector<DamagedSetup>& damaged_setups();
+
+}  // namespace orbatest
