@@ -82,7 +82,9 @@ void put_back(ScopeScreen* s, const ViewerCopies& copies) {
     if (scope_stored_view_active == 1) set_locked_buttons(s, 0);
 }
 
-f32 viewer_left_edge() {
+}  // namespace
+
+f32 scope_viewer_left_edge() {
     const DeviceMode& m = mode_current;
     if (m.sampling_mode != SAMPLING_SINGLE) return static_cast<f32>(-(static_cast<long double>(m.sweep_window) * 0.5L));
     switch (m.time_mode) {
@@ -94,8 +96,6 @@ f32 viewer_left_edge() {
     default: return 0.0f;
     }
 }
-
-}  // namespace
 
 void scope_viewer_save_hook(const char*, const u8*, const u8*, u32) {}
 void scope_viewer_restore_hook(const char*, u8*, u8*, u32) {}
@@ -328,7 +328,7 @@ u8 scope_viewer_run(ScopeScreen* s, const char* path) {
     std::snprintf(scope_saved_state.path, PATH_SIZE, "%s", path);
     s->screen = Rect{0, 30, 799, 479};
     s->bar_open = 1;
-    s->trace.left_edge_time = viewer_left_edge();
+    s->trace.left_edge_time = scope_viewer_left_edge();
 
     scope_layout(s);
     scope_menu_defaults(s);

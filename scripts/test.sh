@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors, and runs every
 # test twice: in a plain build and under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer. Then every fuzz target runs over its corpus and
+# fuzzes for a short while (ORBA_FUZZ_SECONDS, 20 by default).
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup-deps.sh"
@@ -16,3 +17,5 @@ for variant in plain sanitize; do
   echo "== $variant tests"
   (cd "$dir" && ctest --output-on-failure -j"$jobs")
 done
+echo "== fuzz targets"
+bash "$top/scripts/fuzz.sh" all "${ORBA_FUZZ_SECONDS:-20}"
