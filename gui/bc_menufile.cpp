@@ -9,10 +9,12 @@
 // a folder path.
 #include "gui/bc_menufile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <system_error>
 
 #include "board/bc_display.h"
@@ -209,29 +211,41 @@ u16 bc_menu_list_build_from_dir(const char* folder, const char* list_path, const
     if (count != nullptr) *count = 0;
     if (bc_menu_list_create(list_path) != 0) return BC_ERR_NO_FILE;
 
-    bool written = true;
+    // The names a record can hold whole (a cut name could not be opened,
+    // and two cut names would look the same); of more than the list takes,
+    // the first by name, as the sort would order them (equal names in the
+    // order the folder gives them).
+    std::vector<std::string> names;
     std::string host;
     if (extension != nullptr && bc_map_path(folder, host)) {
         namespace fs = std::filesystem;
         std::error_code ec;
         fs::directory_iterator it(host, ec);
         for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-            if (found >= MENU_LIST_MAX_ITEMS) break;
             // Files only: no folders, no links to elsewhere, no hidden files.
             std::error_code sec;
             if (!fs::is_regular_file(it->symlink_status(sec)) || sec) continue;
-            const std::string name = it->path().filename().string();
-            if (!ends_with_extension(name, extension)) continue;
-            MenuListItem r{};
-            r.id = found + 1;
-            r.selectable = 1;
-            // A longer name is cut to what the record holds.
-            std::strncpy(r.name, name.c_str(), MENU_LIST_NAME_SIZE - 1);
-            if (!plain_name(r.name)) continue;
-            r.index = found;
-            written = bc_menu_list_append(&r) == 0 && written;
-            ++found;
+            std::string name = it->path().filename().string();
+            if (name.size() > MENU_LIST_NAME_SIZE - 1) continue;
+            if (!ends_with_extension(name, extension) || !plain_name(name.c_str())) continue;
+            const auto at = std::upper_bound(names.begin(), names.end(), name,
+                                             [](const std::string& a, const std::string& b) {
+                                                 return compare_names(a.c_str(), b.c_str()) < 0;
+                                             });
+            if (names.size() == MENU_LIST_MAX_ITEMS && at == names.end()) continue;
+            names.insert(at, std::move(name));
+            if (names.size() > MENU_LIST_MAX_ITEMS) names.pop_back();
         }
+    }
+    bool written = true;
+    for (const std::string& name : names) {
+        MenuListItem r{};
+        r.id = found + 1;
+        r.selectable = 1;
+        std::memcpy(r.name, name.c_str(), name.size() + 1);
+        r.index = found;
+        written = bc_menu_list_append(&r) == 0 && written;
+        ++found;
     }
     const MenuListItem end{};
     written = bc_menu_list_append(&end) == 0 && written;

@@ -131,8 +131,8 @@ u16 bc_menu_list_close();
 
 // Lists the files "*.<extension>" of a folder (regular files only, no
 // hidden ones), sorted by name without regard to case. Names longer than a
-// record holds are cut to 31 characters; at most MENU_LIST_MAX_ITEMS files
-// are listed. count receives the number listed. 0, or BC_ERR_NO_FILE when
+// record holds (31 characters) are left out; of more files, the first
+// MENU_LIST_MAX_ITEMS by name are listed. count receives the number listed. 0, or BC_ERR_NO_FILE when
 // the list file could not be written or sorted.
 u16 bc_menu_list_build_from_dir(const char* folder, const char* list_path, const char* extension,
                                 u32* count);

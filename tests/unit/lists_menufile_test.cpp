@@ -168,6 +168,10 @@ TEST_F(MenuFileTest, BuildListsMatchingFilesSortedWithoutCase) {
     fs::create_directory(owf("d.OWF"));
     fs::create_symlink(owf("A.OWF"), owf("link.OWF"));
 
+    // 31 characters fit a record whole.
+    const std::string longest = std::string(27, 'y') + ".OWF";
+    orbatest::write_file(owf(longest), "x");
+
     u32 count = 99;
     EXPECT_EQ(bc_menu_list_build_from_dir("0:/KEORBA/OWFFILES", BC_MENU_LIST_PATH, "OWF", &count), 0);
     EXPECT_EQ(count, 4u);
@@ -180,8 +184,9 @@ TEST_F(MenuFileTest, BuildListsMatchingFilesSortedWithoutCase) {
         EXPECT_EQ(u32(recs[i].index), i);
         EXPECT_EQ(int(recs[i].selectable), 1);
     }
-    // A name longer than the record holds is cut to 31 characters.
-    EXPECT_EQ(std::string(recs[3].name), long_name.substr(0, 31));
+    // A name longer than the record holds is left out: cut short it could
+    // not be opened.
+    EXPECT_EQ(std::string(recs[3].name), longest);
     EXPECT_EQ(u32(recs[4].id), 0u);
     EXPECT_EQ(orbatest::read_file(list_file()).size(), 5u * 53);
 
@@ -194,15 +199,18 @@ TEST_F(MenuFileTest, BuildListsMatchingFilesSortedWithoutCase) {
     }
 }
 
-TEST_F(MenuFileTest, AFolderOfMoreFilesThanTheCountHoldsListsTheLimitSorted) {
+TEST_F(MenuFileTest, AFolderOfMoreFilesThanTheCountHoldsListsTheFirstByName) {
     make_files(300);
     u32 count = 0;
     EXPECT_EQ(bc_menu_list_build_from_dir("0:/KEORBA/OWFFILES", BC_MENU_LIST_PATH, "OWF", &count), 0);
     EXPECT_EQ(count, MENU_LIST_MAX_ITEMS);
     const auto recs = records();
     ASSERT_EQ(recs.size(), MENU_LIST_MAX_ITEMS + 1);
-    for (u32 i = 1; i < MENU_LIST_MAX_ITEMS; ++i) {
-        EXPECT_LT(std::string(recs[i - 1].name), std::string(recs[i].name)) << i;
+    // Files 1 to 255, whatever order the folder gives them in.
+    for (u32 i = 0; i < MENU_LIST_MAX_ITEMS; ++i) {
+        char want[16];
+        std::snprintf(want, sizeof want, "%08u.OWF", i + 1);
+        EXPECT_STREQ(recs[i].name, want) << i;
     }
     MenuFileList m;
     widget(&m, 300);
