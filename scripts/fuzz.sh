@@ -9,7 +9,8 @@
 # program's own files, and the inputs kept in tests/fuzz/corpus/TARGET), then
 # fuzzes for SECONDS (default 600). New inputs go to build-fuzz/fuzz/work; a
 # crash is written to build-fuzz/fuzz/findings/TARGET and fails the run: fix
-# the fault and keep the input in tests/fuzz/corpus/TARGET.
+# the fault and keep the input in tests/fuzz/corpus/TARGET. ORBA_FUZZ_BUILD
+# names another build folder, for a campaign beside the test command's runs.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 target=${1:-all}
@@ -25,7 +26,7 @@ else
 fi
 
 bash "$top/scripts/setup-deps.sh"
-build="$top/build-fuzz"
+build="${ORBA_FUZZ_BUILD:-$top/build-fuzz}"
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DORBA_FUZZ=ON -DORBA_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target fuzz_corpus $(printf 'fuzz_%s ' "${targets[@]}")
