@@ -10,6 +10,7 @@
 #include "gui/bc_help.h"
 #include "gui/bc_obm_file.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/gestures.h"
 
 namespace {
 
@@ -19,16 +20,6 @@ constexpr u32 LINKS_TAPPED = 16;
 
 u32 rd32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<u32>(p[3]) << 24); }
 u16 rd16(const std::uint8_t* p) { return static_cast<u16>(p[0] | (p[1] << 8)); }
-
-GestureState tap(u16 x, u16 y) {
-    GestureState g{};
-    g.mode = GESTURE_MODE_TAP;
-    g.tap.tap_flag = 1;
-    g.tap.last.kind = 1;
-    g.tap.last.x = x;
-    g.tap.last.y = y;
-    return g;
-}
 
 // The middle of each link record's area on the first screen, read from the
 // bytes themselves (the viewer keeps its table in the file).
@@ -74,7 +65,7 @@ void show(const char* page, const std::uint8_t* data, std::size_t size, int dept
     char targets[LINKS_TAPPED][sizeof v.hit.target];
     u32 followed = 0;
     for (u32 k = 0; k < n; ++k) {
-        GestureState g = tap(xs[k], ys[k]);
+        GestureState g = orbatest::tap_at(xs[k], ys[k], GESTURE_MODE_TAP);
         bc_obm_link_hit(&v, &g);
         if (v.hit.kind == 0) {
             u8 action = 0;

@@ -21,6 +21,7 @@
 #include "platform/platform.h"
 #include "scope/scope_screen.h"
 #include "scope/trace_build.h"
+#include "tests/support/gestures.h"
 
 namespace fuzz {
 
@@ -86,32 +87,6 @@ void empty_folder(const std::string& card_path) {
     std::filesystem::create_directories(path, ec);
 }
 
-namespace {
-
-GestureState drag(u16 x, u16 y, u8 direction, s16 dx) {
-    GestureState g{};
-    g.mode = GESTURE_MODE_TAP_DRAG;
-    g.drag_flag = 1;
-    g.drag_event.kind = 1;
-    g.drag_event.x = x;
-    g.drag_event.y = y;
-    g.direction = direction;
-    g.abs_dx = dx;
-    return g;
-}
-
-GestureState tap(u16 x, u16 y) {
-    GestureState g{};
-    g.mode = GESTURE_MODE_TAP_DRAG;
-    g.tap.tap_flag = 1;
-    g.tap.last.kind = 1;
-    g.tap.last.x = x;
-    g.tap.last.y = y;
-    return g;
-}
-
-}  // namespace
-
 void draw_scope(bool with_data, float left_edge_time) {
     static ScopeScreen s;
     s = ScopeScreen{};
@@ -127,11 +102,11 @@ void draw_scope(bool with_data, float left_edge_time) {
     const Rect& g = s.view.graticule;
     const u16 mid_x = static_cast<u16>((g.left + g.right) / 2);
     const u16 mid_y = static_cast<u16>((g.top + g.bottom) / 2);
-    GestureState left = drag(mid_x, mid_y, GESTURE_DIR_LEFT, 200);
+    GestureState left = orbatest::drag_at(mid_x, mid_y, GESTURE_DIR_LEFT, 200, 0);
     scope_on_pan(&s, &left);
-    GestureState right = drag(mid_x, mid_y, GESTURE_DIR_RIGHT, 120);
+    GestureState right = orbatest::drag_at(mid_x, mid_y, GESTURE_DIR_RIGHT, 120, 0);
     scope_on_pan(&s, &right);
-    GestureState axis = tap(static_cast<u16>(g.left + (g.right - g.left) / 3), static_cast<u16>(g.bottom + 5));
+    GestureState axis = orbatest::tap_at(static_cast<u16>(g.left + (g.right - g.left) / 3), static_cast<u16>(g.bottom + 5));
     scope_on_time_tap(&s, &axis);
     scope_layout(&s);
     scope_redraw_all(&s);

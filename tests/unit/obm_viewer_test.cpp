@@ -11,21 +11,14 @@
 #include "board/vcl_main.h"
 #include "gui/bc_obm_file.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/gestures.h"
 #include "tests/support/run_program.h"
 #include "tests/unit/obm_fixture.h"
 
 namespace {
 
 // A gesture state that has just recognised a tap at (x, y).
-GestureState tap_at(u16 x, u16 y) {
-    GestureState g{};
-    g.mode = GESTURE_MODE_TAP;
-    g.tap.tap_flag = 1;
-    g.tap.last.kind = 1;
-    g.tap.last.x = x;
-    g.tap.last.y = y;
-    return g;
-}
+GestureState tap_at(u16 x, u16 y) { return orbatest::tap_at(x, y, GESTURE_MODE_TAP); }
 
 class ObmTest : public orbatest::HeadlessTest {
 protected:

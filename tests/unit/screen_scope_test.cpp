@@ -19,6 +19,7 @@
 #include "gui/strtab.h"
 #include "platform/platform.h"
 #include "scope/scope_screen.h"
+#include "tests/support/gestures.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/run_program.h"
 
@@ -226,28 +227,8 @@ TEST_F(ScopeScreenTest, GalleryOfRunningPresets) {
 
 namespace {
 
-GestureState tap_at(u16 x, u16 y) {
-    GestureState g{};
-    g.mode = GESTURE_MODE_TAP_DRAG;
-    g.tap.tap_flag = 1;
-    g.tap.last.kind = 1;
-    g.tap.last.x = x;
-    g.tap.last.y = y;
-    return g;
-}
-
-GestureState drag_at(u16 x, u16 y, u8 direction, s16 dx, s16 dy) {
-    GestureState g{};
-    g.mode = GESTURE_MODE_TAP_DRAG;
-    g.drag_flag = 1;
-    g.drag_event.kind = 1;
-    g.drag_event.x = x;
-    g.drag_event.y = y;
-    g.direction = direction;
-    g.abs_dx = dx;
-    g.abs_dy = dy;
-    return g;
-}
+using orbatest::drag_at;
+using orbatest::tap_at;
 
 }  // namespace
 
