@@ -1,7 +1,7 @@
 // A picture file as any bytes, placed as a help page: checked, drawn into the
 // headless framebuffer, scrolled, and every link area of its table tapped;
 // a tapped link whose page exists is followed (the page links to itself
-// here), a few levels deep.
+// here), for a few pages in all.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -15,7 +15,7 @@
 namespace {
 
 constexpr const char* PAGE = "FUZZ/PAGE.OBM";
-constexpr int DEPTH = 3;
+constexpr int PAGES_SHOWN = 4;
 constexpr u32 LINKS_TAPPED = 16;
 
 u32 rd32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<u32>(p[3]) << 24); }
@@ -45,8 +45,9 @@ u32 link_taps(const std::uint8_t* data, std::size_t size, u16 xs[], u16 ys[]) {
     return n;
 }
 
-void show(const char* page, const std::uint8_t* data, std::size_t size, int depth) {
-    if (depth == 0 || bc_help_page_exists(page) != 0) return;
+void show(const char* page, const std::uint8_t* data, std::size_t size, int& budget) {
+    if (budget == 0 || bc_help_page_exists(page) != 0) return;
+    --budget;
     char resolved[80];
     if (bc_help_resolve_page(page, resolved) != 0) return;
     static ObmViewer v;
@@ -77,7 +78,7 @@ void show(const char* page, const std::uint8_t* data, std::size_t size, int dept
         ++followed;
     }
     bc_obm_close();
-    for (u32 k = 0; k < followed; ++k) show(targets[k], data, size, depth - 1);
+    for (u32 k = 0; k < followed; ++k) show(targets[k], data, size, budget);
 }
 
 }  // namespace
@@ -85,6 +86,7 @@ void show(const char* page, const std::uint8_t* data, std::size_t size, int dept
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::init();
     fuzz::put(std::string("KEORBA/HELP/HelpEnUs/") + PAGE, data, size);
-    show(PAGE, data, size, DEPTH);
+    int budget = PAGES_SHOWN;
+    show(PAGE, data, size, budget);
     return 0;
 }

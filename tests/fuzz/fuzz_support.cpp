@@ -39,7 +39,12 @@ void remove_card() {
 
 void init() {
     if (g_form) return;
-    char pattern[] = "/tmp/orba-fuzz-XXXXXX";
+    // In memory where the system offers it: the card's files are rewritten
+    // and flushed on every run.
+    std::error_code ec;
+    char pattern[64];
+    std::snprintf(pattern, sizeof pattern, "%s/orba-fuzz-XXXXXX",
+                  std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : "/tmp");
     if (mkdtemp(pattern) == nullptr) std::abort();
     g_card = pattern;
     std::atexit(remove_card);
