@@ -80,14 +80,6 @@ bool windows_valid(f32 min, f32 window, f32 max, f32 shortest, f32 longest) {
     return shortest <= min && min <= window && window <= max && max <= longest;
 }
 
-f32 window_of_time_mode(const DeviceMode& m) {
-    switch (m.time_mode) {
-    case TIME_MODE_ROLL: return m.roll_window;
-    case TIME_MODE_RECORDER: return m.recorder_window;
-    default: return m.sweep_window;
-    }
-}
-
 bool channel_valid(const ChannelSetup& c) {
     if (c.probe >= PROBE_COUNT) return false;
     const ProbeRecord& p = PROBE_TABLE[c.probe];
@@ -125,7 +117,7 @@ u8 mode_is_valid(const DeviceMode* m, u16 text_count) {
         !windows_valid(m->recorder_min, m->recorder_window, m->recorder_max, RECORDER_WINDOW_SHORTEST,
                        RECORDER_WINDOW_LONGEST))
         return 0;
-    if (!(m->pretrigger >= 0.0f && m->pretrigger <= window_of_time_mode(*m))) return 0;
+    if (!(m->pretrigger >= 0.0f && m->pretrigger <= mode_time_window(m))) return 0;
     if (!std::isfinite(m->trigger_level)) return 0;
     return picture_valid(m->picture) ? 1 : 0;
 }

@@ -19,4 +19,5 @@ extern const Edition* g_edition;
 
 // Number of texts in the running edition's text table, whether or not boot
 // has installed the table yet: the bound of every text id a file can name.
+// (The text-table unit, which holds the tables, answers it.)
 unsigned edition_text_count();

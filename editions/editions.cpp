@@ -1,7 +1,5 @@
 #include "editions/edition.h"
 
-#include "gui/strtab.h"
-
 const Edition EDITION_BASIC = {
     'B',
     "Orba_Demo_0102B",
@@ -21,5 +19,3 @@ const Edition EDITION_VIETNAM = {
 };
 
 const Edition* g_edition = &EDITION_BASIC;
-
-unsigned edition_text_count() { return ui_text_table()->text_count; }

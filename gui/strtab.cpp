@@ -113,6 +113,8 @@ u8 strtab_select_language(u16 lcid) {
 }
 
 u16 strtab_text_count() { return g_text_count; }
+
+unsigned edition_text_count() { return ui_text_table()->text_count; }
 u16 strtab_current_column() { return g_column; }
 
 u16 strtab_get(u32 text_id, char* dst, u16 size) {

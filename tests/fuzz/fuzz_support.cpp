@@ -9,9 +9,9 @@
 
 #include "acquisition/acq.h"
 #include "acquisition/mode.h"
-#include "apps/device_info.h"
 #include "board/bc_settings.h"
 #include "board/bc_storage.h"
+#include "board/device_info.h"
 #include "board/bc_touch.h"
 #include "board/vcl_main.h"
 #include "gui/bc_menufile.h"
