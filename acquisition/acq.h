@@ -3,8 +3,8 @@
 // buffers and the start, stop and completion calls the scope screen drives.
 #pragma once
 
-#include "acquisition/acq_flags.h"
 #include "acquisition/mode.h"
+#include "board/acq_flags.h"
 #include "board/types.h"
 
 constexpr u8 SAMPLE_CODE_MIN = 1;

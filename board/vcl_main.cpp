@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "acquisition/acq_flags.h"
+#include "board/acq_flags.h"
 #include "board/bc_stats.h"
 #include "board/bc_touch.h"
 #include "editions/edition.h"

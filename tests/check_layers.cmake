@@ -15,11 +15,9 @@ set(allowed_scope scope acquisition gui board editions)
 set(allowed_apps apps scope acquisition gui board editions)
 
 # The waveform file stores the scope setup and the acquisition snapshot as
-# they are, so it knows their records; the window's completion check raises
-# the acquisition's completion flags.
+# they are, so it knows their records.
 set(exceptions
-    "board/bc_owf_file.h -> acquisition"
-    "board/vcl_main.cpp -> acquisition")
+    "board/bc_owf_file.h -> acquisition")
 
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")

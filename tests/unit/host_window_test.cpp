@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "acquisition/acq_flags.h"
+#include "board/acq_flags.h"
 #include "board/bc_touch.h"
 #include "platform/platform.h"
 #include "tests/support/headless_fixture.h"

@@ -1,4 +1,6 @@
-// Completion flags shared by the simulator and the board's completion check.
+// Completion flags: the window's completion check raises them, the
+// acquisition and its simulator read and clear them. They live with the board
+// because the lowest layer that touches them owns them.
 #pragma once
 
 #include "board/types.h"

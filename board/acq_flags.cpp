@@ -1,4 +1,4 @@
-#include "acquisition/acq_flags.h"
+#include "board/acq_flags.h"
 
 u8 acq_complete_flag = 0;
 u8 acq_status_flag = 0;
