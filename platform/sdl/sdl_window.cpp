@@ -85,7 +85,7 @@ public:
         // acquisition-delay timer counts on it.
         const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
         if (canvas) present(*canvas, false);
-        std::this_thread::sleep_until(end);
+        wait_until(end);
     }
 
     void pump(Form& form) override {
@@ -140,6 +140,15 @@ public:
     }
 
 private:
+    // The kernel wakes a sleeper late, in a virtual machine by 0.1 to 0.3 ms,
+    // and every late wake lengthens the frame the acquisition-delay timer
+    // paces. Sleep to just short of the end and yield the rest away.
+    static void wait_until(Clock::time_point end) {
+        constexpr auto WAKE_MARGIN = std::chrono::microseconds(200);
+        std::this_thread::sleep_until(end - WAKE_MARGIN);
+        while (Clock::now() < end) std::this_thread::yield();
+    }
+
     void handle(Form& form, const SDL_Event& e) {
         switch (e.type) {
             case SDL_MOUSEBUTTONDOWN: form.on_mouse_down(e.button.x, e.button.y); break;
