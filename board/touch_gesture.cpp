@@ -29,21 +29,27 @@ void drag_clear(GestureState* g) {
     std::memset(&g->anchor, 0, sizeof g->anchor);
 }
 
+// Both tap modes: until a touch press starts tracking, every event only
+// notes itself (and any non-touch event clears the recogniser). True while
+// the event was taken that way.
+bool wait_for_press(TapRecognizer* t, const TouchEvent* e) {
+    t->last = *e;
+    if (t->tracking) return false;
+    if (e->kind == KIND_TOUCH) {
+        if (e->action == TOUCH_PRESS) {
+            t->tracking = 1;
+            t->press = *e;
+        }
+    } else {
+        touch_tap_reset(t);
+    }
+    return true;
+}
+
 // The tap part of the tap-and-drag mode: on the scope screen a click taps at
 // once, on the second synthetic move of the mouse press.
 void tap_part_of_drag_mode(TapRecognizer* t, const TouchEvent* e) {
-    t->last = *e;
-    if (!t->tracking) {
-        if (e->kind == KIND_TOUCH) {
-            if (e->action == TOUCH_PRESS) {
-                t->tracking = 1;
-                t->press = *e;
-            }
-        } else {
-            touch_tap_reset(t);
-        }
-        return;
-    }
+    if (wait_for_press(t, e)) return;
     if (e->kind == KIND_TOUCH) {
         if (e->action == TOUCH_MOVE && near_press(t, e)) {
             t->count += 1;
@@ -126,18 +132,7 @@ void touch_gesture_init(GestureState* g) {
 // their action, so a mouse click (press, two synthetic moves, release) taps
 // on its release, at the release position.
 void touch_tap_feed(TapRecognizer* t, const TouchEvent* e) {
-    t->last = *e;
-    if (!t->tracking) {
-        if (e->kind == KIND_TOUCH) {
-            if (e->action == TOUCH_PRESS) {
-                t->tracking = 1;
-                t->press = *e;
-            }
-        } else {
-            touch_tap_reset(t);
-        }
-        return;
-    }
+    if (wait_for_press(t, e)) return;
     if (e->kind == KIND_TOUCH) {
         if (t->tap_flag) return;
         if (near_press(t, e)) {

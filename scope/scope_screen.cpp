@@ -354,6 +354,13 @@ bool scope_in_handle_strip(const ScopeScreen* s, u16 x) {
     return s->bar.left < x && x < s->bar.left + SCOPE_BAR_HANDLE_WIDTH;
 }
 
+void scope_toggle_bar(ScopeScreen* s) {
+    s->bar_open = s->bar_open ? 0 : 1;
+    scope_layout(s);
+    scope_redraw_all(s);
+    s->still_drawn = 0;
+}
+
 bool scope_bar_takes_tap(ScopeScreen* s, u16 x, u16 y) {
     return (s->bar_open && scope_menu_hit(s, x, y) != 0) || scope_in_handle_strip(s, x);
 }

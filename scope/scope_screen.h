@@ -97,6 +97,8 @@ void scope_runstop_blink(ScopeScreen* s);
 u8 scope_menu_hit(ScopeScreen* s, u16 x, u16 y);
 // x lies in the side bar's handle strip (open or closed).
 bool scope_in_handle_strip(const ScopeScreen* s, u16 x);
+// Opens a closed side bar or closes an open one, and lays the screen out anew.
+void scope_toggle_bar(ScopeScreen* s);
 // A tap at (x, y) is answered by the side bar: an enabled button of the open
 // bar, or the handle strip. Such a tap is meant for no other handler.
 bool scope_bar_takes_tap(ScopeScreen* s, u16 x, u16 y);

@@ -449,12 +449,7 @@ u8 scope_viewer_on_menu_tap(ScopeScreen* s, u16 x, u16 y) {
             }
         }
     }
-    if (scope_in_handle_strip(s, x)) {
-        s->bar_open = s->bar_open ? 0 : 1;
-        scope_layout(s);
-        scope_redraw_all(s);
-        s->still_drawn = 0;
-    }
+    if (scope_in_handle_strip(s, x)) scope_toggle_bar(s);
     return 0;
 }
 
