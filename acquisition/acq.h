@@ -97,6 +97,28 @@ void acq_calc_trigger_regs_inverted();
 u8 acq_timebase_up();
 u8 acq_timebase_down();
 u8 acq_volts_to_code(f32 volts, u8 range);
+
+// The exact conversion of one range as thresholds: lowest[c] is the first
+// voltage whose code is at least c. The simulator converts every sample, so
+// the lookup is inline.
+struct AcqCodeTable {
+    f32 gain = 0.0f;                          // codes per volt, for the first guess
+    f32 lowest[SAMPLE_CODE_MAX + 1] = {};
+
+    u8 code(f32 volts) const {
+        if (!(volts >= lowest[SAMPLE_CODE_MIN + 1])) return SAMPLE_CODE_MIN;   // also NaN
+        if (volts >= lowest[SAMPLE_CODE_MAX]) return SAMPLE_CODE_MAX;
+        // Within the codes the voltage is finite and bounded: guess, then
+        // step to the threshold pair that holds it.
+        s32 c = static_cast<s32>(volts * gain + 128.0f);
+        if (c < SAMPLE_CODE_MIN + 1) c = SAMPLE_CODE_MIN + 1;
+        if (c > SAMPLE_CODE_MAX - 1) c = SAMPLE_CODE_MAX - 1;
+        while (lowest[c + 1] <= volts) ++c;
+        while (lowest[c] > volts) --c;
+        return static_cast<u8>(c);
+    }
+};
+const AcqCodeTable& acq_code_table(u8 range);
 f32 acq_code_to_volts(u8 code, u8 range, u8 channel);
 void acq_fill_channel(u8 channel, u8 range, f32 volts);
 void acq_request_defaults();

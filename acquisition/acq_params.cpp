@@ -379,51 +379,37 @@ f32 key_float(u32 k) {
     return v;
 }
 
+}  // namespace
+
 // Every step of the exact conversion rounds monotonically, so the code
 // never falls as the voltage rises: per range, the lowest voltage of each
 // code 2..254 decides every sample with a few float comparisons instead of
 // an extended division and a truncation per sample.
-struct CodeThresholds {
-    bool ready = false;
-    f32 gain = 0.0f;        // codes per volt, for the first guess
-    f32 lowest[SAMPLE_CODE_MAX + 1] = {};   // lowest[c]: first voltage with code >= c
-};
-
-const CodeThresholds& code_thresholds(u8 range) {
-    static CodeThresholds table[RANGE_COUNT];
-    const u8 r = range < RANGE_COUNT ? range : RANGE_COUNT - 1;
-    CodeThresholds& t = table[r];
-    if (t.ready) return t;
-    const u32 neg_inf = float_key(-INFINITY), pos_inf = float_key(INFINITY);
-    for (u32 c = SAMPLE_CODE_MIN + 1; c <= SAMPLE_CODE_MAX; ++c) {
-        u32 lo = neg_inf, hi = pos_inf;   // code(lo) < c <= code(hi)
-        while (hi - lo > 1) {
-            const u32 mid = lo + (hi - lo) / 2;
-            if (volts_to_code_exact(key_float(mid), r) >= c) hi = mid;
-            else lo = mid;
+const AcqCodeTable& acq_code_table(u8 range) {
+    struct All {
+        AcqCodeTable tables[RANGE_COUNT];
+        All() {
+            const u32 neg_inf = float_key(-INFINITY), pos_inf = float_key(INFINITY);
+            for (u8 r = 0; r < RANGE_COUNT; ++r) {
+                AcqCodeTable& t = tables[r];
+                for (u32 c = SAMPLE_CODE_MIN + 1; c <= SAMPLE_CODE_MAX; ++c) {
+                    u32 lo = neg_inf, hi = pos_inf;   // code(lo) < c <= code(hi)
+                    while (hi - lo > 1) {
+                        const u32 mid = lo + (hi - lo) / 2;
+                        if (volts_to_code_exact(key_float(mid), r) >= c) hi = mid;
+                        else lo = mid;
+                    }
+                    t.lowest[c] = key_float(hi);
+                }
+                t.gain = 127.0f / RANGE_FULL_SCALE_V[r];
+            }
         }
-        t.lowest[c] = key_float(hi);
-    }
-    t.gain = 127.0f / RANGE_FULL_SCALE_V[r];
-    t.ready = true;
-    return t;
+    };
+    static const All all;
+    return all.tables[range < RANGE_COUNT ? range : RANGE_COUNT - 1];
 }
 
-}  // namespace
-
-u8 acq_volts_to_code(f32 volts, u8 range) {
-    const CodeThresholds& t = code_thresholds(range);
-    if (!(volts >= t.lowest[SAMPLE_CODE_MIN + 1])) return SAMPLE_CODE_MIN;   // also NaN
-    if (volts >= t.lowest[SAMPLE_CODE_MAX]) return SAMPLE_CODE_MAX;
-    // Within the codes the voltage is finite and bounded: guess, then step
-    // to the threshold pair that holds it.
-    s32 c = static_cast<s32>(volts * t.gain + 128.0f);
-    if (c < SAMPLE_CODE_MIN + 1) c = SAMPLE_CODE_MIN + 1;
-    if (c > SAMPLE_CODE_MAX - 1) c = SAMPLE_CODE_MAX - 1;
-    while (t.lowest[c + 1] <= volts) ++c;
-    while (t.lowest[c] > volts) --c;
-    return static_cast<u8>(c);
-}
+u8 acq_volts_to_code(f32 volts, u8 range) { return acq_code_table(range).code(volts); }
 
 f32 acq_code_to_volts(u8 code, u8 range, u8 channel) {
     const f32 fs = mode_range_full_scale(range);

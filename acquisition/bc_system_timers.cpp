@@ -32,11 +32,12 @@ void bc_meas_generate_stream_samples() {
     afe_get_ranges(&ra, &rb);
     if (ra > 7) ra = 6;
     if (rb > 7) rb = 6;
+    const SimRange range_a = sim_range(ra), range_b = sim_range(rb);
     u32 pos = acq_regs.stream_position % STREAM_RING_SIZE;
     const u64 p = acq_regs.period;
     for (u32 i = 0; i < acq_regs.samples; ++i) {
-        acq_buffer_a[pos] = sim_sample(wave_a, sim_stream_clock_ns, ra);
-        acq_buffer_b[pos] = sim_sample(wave_b, sim_stream_clock_ns, rb);
+        acq_buffer_a[pos] = sim_sample(wave_a, sim_stream_clock_ns, range_a);
+        acq_buffer_b[pos] = sim_sample(wave_b, sim_stream_clock_ns, range_b);
         pos = (pos + 1) % STREAM_RING_SIZE;
         if (acq_regs.stream_fill < STREAM_FILL_MAX) ++acq_regs.stream_fill;
         sim_stream_clock_ns += p;

@@ -8,6 +8,8 @@
 
 #include "board/types.h"
 
+struct AcqCodeTable;
+
 constexpr u32 WAVEFORM_MAX_POINTS = 1000;
 constexpr int WAVEFORM_PAIR_COUNT = 62;
 
@@ -78,8 +80,15 @@ u8 sim_wave_in_range(const WaveformTable* t, f32 level);
 // tables run past 4.29 s.
 u8 sim_wave_find_level(const WaveformTable* t, f32 level, u8 slope, u64* out_ns);
 u8 sim_add_noise(u8 code);
+// One channel's input range as the sampling needs it, looked up once per
+// acquisition rather than once per sample.
+struct SimRange {
+    f32 full_scale;               // beyond it the input clips
+    const AcqCodeTable* codes;
+};
+SimRange sim_range(u8 range);
 // The noisy sample code of one channel at t.
-u8 sim_sample(SimWave& wave, u64 t_ns, u8 range);
+u8 sim_sample(SimWave& wave, u64 t_ns, const SimRange& range);
 
 void sim_acquire_sweep();
 void sim_acquire_two_pass_inverted();

@@ -12,7 +12,7 @@ namespace {
 struct Target {
     SimWave* wave_a;   // into buffer A
     SimWave* wave_b;   // into buffer B, or null
-    u8 range_a, range_b;
+    SimRange range_a, range_b;
 };
 
 u64 step_forward(u64 t, u64 p, u64 d) {
@@ -82,7 +82,7 @@ void split_pass(const WaveformTable* table, u8 range, f32 level, u8 slope, u32 b
     const u64 p = acq_regs.period;
     SimWave wave(table);
     const u64 d = wave.duration();
-    const Target tg{&wave, nullptr, range, range};
+    const Target tg{&wave, nullptr, sim_range(range), sim_range(range)};
     u64 c = 0;
     if (slope != 0 && sim_wave_find_level(table, level, slope, &c)) fill_triggered(tg, base, s, c, p, d);
     else fill_free_running(tg, base, s, p, d);
@@ -100,7 +100,7 @@ void sim_acquire_sweep() {
     const u64 d = wave_a.duration();
     const u32 s = acq_regs.samples;
     const u64 p = acq_regs.period;
-    const Target tg{&wave_a, &wave_b, ra, rb};
+    const Target tg{&wave_a, &wave_b, sim_range(ra), sim_range(rb)};
     if (acq_regs.slope_code == TRIG_CODE_FREE_RUN) {
         fill_free_running(tg, 0, s, p, d);
     } else {
@@ -162,7 +162,7 @@ void sim_acquire_four_segment() {
     for (u32 r = 0; r < 4; ++r) {
         const WaveformPair pair = FOUR_SEGMENT_WAVEFORMS[r == 0 ? 0 : 1];
         SimWave wave_a(pair.a), wave_b(pair.b);
-        const Target tg{&wave_a, &wave_b, ra, rb};
+        const Target tg{&wave_a, &wave_b, sim_range(ra), sim_range(rb)};
         const u64 d = wave_a.duration();
         u64 c = 0;
         if (sim_wave_find_level(pair.a, level, acq_regs.slope_code, &c)) {

@@ -201,12 +201,15 @@ u8 sim_add_noise(u8 code) {
     return code;
 }
 
-u8 sim_sample(SimWave& wave, u64 t_ns, u8 range) {
+SimRange sim_range(u8 range) {
+    return SimRange{SIM_RANGE_FULL_SCALE[range < 8 ? range : 6], &acq_code_table(range)};
+}
+
+u8 sim_sample(SimWave& wave, u64 t_ns, const SimRange& range) {
     const f32 v = wave.value(t_ns);
-    const f32 fs = SIM_RANGE_FULL_SCALE[range < 8 ? range : 6];
     u8 code;
-    if (v >= fs) code = SAMPLE_CODE_MAX;
-    else if (v <= -fs) code = SAMPLE_CODE_MIN;
-    else code = acq_volts_to_code(v, range);
+    if (v >= range.full_scale) code = SAMPLE_CODE_MAX;
+    else if (v <= -range.full_scale) code = SAMPLE_CODE_MIN;
+    else code = range.codes->code(v);
     return sim_add_noise(code);
 }
