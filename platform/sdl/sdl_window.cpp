@@ -89,9 +89,16 @@ public:
     }
 
     void pump(Form& form) override {
-        reap_children();
+        // The firmware polls in a tight loop, many times a millisecond; asking
+        // the display server more often than that only costs time.
+        const Clock::time_point now = Clock::now();
+        if (now - last_pump_ >= std::chrono::milliseconds(1)) {
+            last_pump_ = now;
+            reap_children();
+            SDL_PumpEvents();
+        }
         SDL_Event e;
-        while (SDL_PollEvent(&e)) handle(form, e);
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(form, e);
     }
 
     void present(Canvas& canvas, bool force) override {
@@ -183,6 +190,7 @@ private:
     std::vector<pid_t> children_;
     Clock::time_point start_{};
     Clock::time_point last_present_{};
+    Clock::time_point last_pump_{};
     Clock::duration frame_ = std::chrono::microseconds(1000000 / 60);   // the display's refresh period
     bool expose_ = true;   // the whole window needs showing
 };
