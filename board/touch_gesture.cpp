@@ -29,9 +29,9 @@ void drag_clear(GestureState* g) {
     std::memset(&g->anchor, 0, sizeof g->anchor);
 }
 
-// Both tap modes: until a touch press starts tracking, every event only
-// notes itself (and any non-touch event clears the recogniser). True while
-// the event was taken that way.
+// Both tap modes: until a touch press starts tracking, an event is only
+// noted (a non-touch event also clears the recogniser). True when the event
+// was used up that way, false once the recogniser is tracking a press.
 bool wait_for_press(TapRecognizer* t, const TouchEvent* e) {
     t->last = *e;
     if (t->tracking) return false;
