@@ -148,6 +148,12 @@ u16 bc_owf_load(const char* path, DeviceMode* mode, AcquisitionSnapshot* snap, u
         std::fclose(f);
         return ERR_HEADER_CHECKSUM;
     }
+    // A right sum over a header of another kind of file, or of a layout this
+    // program does not know, is no waveform header either.
+    if (std::memcmp(h.signature, OWF_SIGNATURE, sizeof h.signature) != 0 || h.version != OWF_VERSION) {
+        std::fclose(f);
+        return ERR_HEADER_CHECKSUM;
+    }
 
     LoadedBlocks& b = g_loading;
     std::memset(b.loaded, 0, sizeof b.loaded);

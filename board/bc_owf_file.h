@@ -65,8 +65,9 @@ u16 hal_owf_delete(const char* path);
 
 // Host routines. Save: 0, ERR_FILE_NOT_FOUND for a path outside the card,
 // OWF_ERR_WRITE when the file could not be written. Load: 0,
-// ERR_FILE_NOT_FOUND, ERR_HEADER_CHECKSUM or ERR_BLOCK_MISSING; the
-// destinations change only on 0.
+// ERR_FILE_NOT_FOUND, ERR_HEADER_CHECKSUM (also for a header whose signature
+// or version is not this format's) or ERR_BLOCK_MISSING; the destinations
+// change only on 0.
 u16 bc_owf_save(const char* path, const DeviceMode* mode, const AcquisitionSnapshot* snap, const u8* buffer_a,
                 const u8* buffer_b);
 u16 bc_owf_load(const char* path, DeviceMode* mode, AcquisitionSnapshot* snap, u8* buffer_a, u8* buffer_b);
