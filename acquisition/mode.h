@@ -138,10 +138,11 @@ f32 mode_time_window(const DeviceMode* m);
 // acquisition compute from such a setup stays finite and bounded.
 u8 mode_is_valid(const DeviceMode* m, u16 text_count);
 
-// The stored setup KEORBA/SYSTEM/LABSCOPE.ODM.
+// The stored setup KEORBA/SYSTEM/LABSCOPE.ODM. Delete: 0 when no file is
+// left, ERR_FILE_WRITE when the card refused to remove it.
 void hal_mode_file_load();
 void hal_mode_file_save();
-void hal_mode_file_delete();
+u16 hal_mode_file_delete();
 void bc_odm_load();
 void bc_odm_save();
-void bc_odm_delete();
+u16 bc_odm_delete();

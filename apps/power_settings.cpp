@@ -9,6 +9,7 @@
 #include "board/board_hooks.h"
 #include "board/power.h"
 #include "board/touch_gesture.h"
+#include "gui/dialogs.h"
 #include "gui/font.h"
 
 namespace {
@@ -145,45 +146,42 @@ void update_arrows(PowerGroup* g, const GroupSetting& s) {
     }
 }
 
-void toggle_group(PowerGroup* g, const GroupSetting& s) {
+// What a tap did to a group.
+enum class Touch { NONE, DONE, REFUSED };
+
+Touch toggle_group(PowerGroup* g, const GroupSetting& s) {
+    const SettingsRecord before = cfg_settings;
     s.set_on(s.on() ? 0 : 1);
+    if (!dlg_save_settings(before)) return Touch::REFUSED;
     g->enable.ticked = s.on();
     g->enable.enabled = s.on();
     g->up.enabled = up_allowed(s);
     g->down.enabled = down_allowed(s);
-    cfg_save();
     wdg_checkbox_draw(&g->enable);
     wdg_arrow_button(&g->down);
     wdg_arrow_button(&g->up);
     draw_minutes(g, s);
+    return Touch::DONE;
 }
 
-void step_group(PowerGroup* g, const GroupSetting& s, s8 step) {
+Touch step_group(PowerGroup* g, const GroupSetting& s, s8 step) {
     const bool can = step > 0 ? s.minutes() < s.top : s.minutes() > 1.0f;
     if (can) {
+        const SettingsRecord before = cfg_settings;
         s.set_minutes(s.minutes() + static_cast<f32>(step));
-        cfg_save();
+        if (!dlg_save_settings(before)) return Touch::REFUSED;
         draw_minutes(g, s);
     }
     update_arrows(g, s);
+    return Touch::DONE;
 }
 
-// 1 when the tap acted on the group.
-u8 group_touch(PowerGroup* g, const GroupSetting& s, u16 x, u16 y) {
-    if (rect_contains(&g->enable.box, x, y)) {
-        toggle_group(g, s);
-        return 1;
-    }
-    if (!s.on()) return 0;
-    if (rect_contains(&g->up.button, x, y)) {
-        step_group(g, s, +1);
-        return 1;
-    }
-    if (rect_contains(&g->down.button, x, y)) {
-        step_group(g, s, -1);
-        return 1;
-    }
-    return 0;
+Touch group_touch(PowerGroup* g, const GroupSetting& s, u16 x, u16 y) {
+    if (rect_contains(&g->enable.box, x, y)) return toggle_group(g, s);
+    if (!s.on()) return Touch::NONE;
+    if (rect_contains(&g->up.button, x, y)) return step_group(g, s, +1);
+    if (rect_contains(&g->down.button, x, y)) return step_group(g, s, -1);
+    return Touch::NONE;
 }
 
 }  // namespace
@@ -258,8 +256,13 @@ void pwrset_draw(PowerScreen* p) {
 }
 
 void pwrset_on_touch(PowerScreen* p, u16 x, u16 y) {
-    if (group_touch(&p->backlight, backlight_setting(), x, y)) return;
-    group_touch(&p->auto_off, auto_off_setting(), x, y);
+    Touch t = group_touch(&p->backlight, backlight_setting(), x, y);
+    if (t == Touch::NONE) t = group_touch(&p->auto_off, auto_off_setting(), x, y);
+    if (t != Touch::REFUSED) return;
+    // The error box covered the screen; it comes back as the card holds it.
+    pwrset_layout_backlight(p);
+    pwrset_layout_autooff(p);
+    pwrset_draw(p);
 }
 
 void pwrset_battery_tick(PowerScreen* p) {

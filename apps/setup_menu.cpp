@@ -9,6 +9,7 @@
 #include "apps/setup_common.h"
 #include "board/bc_settings.h"
 #include "editions/edition.h"
+#include "gui/dialogs.h"
 #include "gui/font.h"
 #include "gui/header_bar.h"
 #include "gui/lang.h"
@@ -106,14 +107,16 @@ void draw_header(u32 title_id, u16 title_width, u16 title_height) {
     hdr_draw();
 }
 
+// The switch is stored before the stored setup goes: a card that refuses the
+// new settings keeps the switch on, and with it the setup it still relies on.
 void toggle_keep_setup() {
-    if (cfg_settings.keep_setup) {
-        cfg_settings.keep_setup = 0;
-        hal_mode_file_delete();
-    } else {
-        cfg_settings.keep_setup = 1;
+    const SettingsRecord before = cfg_settings;
+    cfg_settings.keep_setup = before.keep_setup ? 0 : 1;
+    if (!dlg_save_settings(before)) return;
+    if (cfg_settings.keep_setup == 0) {
+        const u16 r = hal_mode_file_delete();
+        if (r != 0) dlg_error_code(r);
     }
-    cfg_save();
 }
 
 }  // namespace
@@ -204,7 +207,8 @@ u8 setup_language_screen() {
     u8 result = chosen;
     if (chosen != RESULT_BACK && chosen != RESULT_HOME) {
         if (!basic) language_top = list_shared.top_item_id;
-        lang_set(setup_language_of_entry(chosen));
+        const u16 r = lang_set(setup_language_of_entry(chosen));
+        if (r != 0) dlg_error_code(r);
         result = RESULT_BACK;
     }
     list_clear_marker(&list_shared);

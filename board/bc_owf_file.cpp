@@ -117,22 +117,15 @@ u16 bc_owf_save(const char* path, const DeviceMode* mode, const AcquisitionSnaps
     // Written beside the target and renamed over it: a failed write neither
     // leaves a half file under the name nor destroys a file of that name.
     const std::string tmp = host + ".TMP";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
+    FILE* f = bc_card_fopen(tmp, "wb");
     if (!f) return OWF_ERR_WRITE;
     bool ok = write_all(f, &h, sizeof h) && write_all(f, mode, sizeof *mode) && write_all(f, snap, sizeof *snap) &&
               write_all(f, buffer_a, ACQ_BUFFER_SIZE) && (!two || write_all(f, buffer_b, ACQ_BUFFER_SIZE));
     ok = std::fflush(f) == 0 && ok;
     ok = std::fclose(f) == 0 && ok;
-    if (ok) {
-        std::error_code ec;
-        std::filesystem::rename(tmp, host, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        std::remove(tmp.c_str());
-        return OWF_ERR_WRITE;
-    }
-    return 0;
+    if (ok && bc_card_rename(tmp, host) == 0) return 0;
+    bc_card_remove(tmp);
+    return OWF_ERR_WRITE;
 }
 
 u16 bc_owf_load(const char* path, DeviceMode* mode, AcquisitionSnapshot* snap, u8* buffer_a, u8* buffer_b) {
@@ -152,6 +145,12 @@ u16 bc_owf_load(const char* path, DeviceMode* mode, AcquisitionSnapshot* snap, u
     OwfHeader h;
     if (std::fseek(f, 0, SEEK_SET) != 0 || std::fread(&h, 1, sizeof h, f) != sizeof h ||
         owf_header_sum(&h) != h.checksum) {
+        std::fclose(f);
+        return ERR_HEADER_CHECKSUM;
+    }
+    // A right sum over a header of another kind of file, or of a layout this
+    // program does not know, is no waveform header either.
+    if (std::memcmp(h.signature, OWF_SIGNATURE, sizeof h.signature) != 0 || h.version != OWF_VERSION) {
         std::fclose(f);
         return ERR_HEADER_CHECKSUM;
     }
@@ -198,7 +197,7 @@ u16 bc_owf_delete(const char* path) {
     if (!bc_map_path(path, host)) return ERR_FILE_NOT_FOUND;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(host, ec)) return ERR_FILE_NOT_FOUND;
-    return std::remove(host.c_str()) == 0 ? 0 : ERR_FILE_NOT_FOUND;
+    return bc_card_remove(host) == 0 ? 0 : ERR_FILE_WRITE;
 }
 
 u16 bc_owf_next_file_name(char* out) {

@@ -29,9 +29,9 @@ static_assert(OWF_TWO_CHANNEL_SIZE == 66139);
 // Room the callers give a file name ("%08d.OWF", more digits past 99,999,999).
 constexpr std::size_t OWF_NAME_SIZE = 16;
 
-// A waveform file that could not be written completely (group 5, like a file
-// that cannot be found): the previous file of that name, if any, is kept.
-constexpr u16 OWF_ERR_WRITE = 1285;
+// A waveform file that could not be written completely: the previous file of
+// that name, if any, is kept.
+constexpr u16 OWF_ERR_WRITE = ERR_FILE_WRITE;
 
 #pragma pack(push, 1)
 struct OwfHeader {
@@ -59,13 +59,15 @@ u16 hal_owf_next_name(char* out);
 u16 hal_owf_save(const char* path, const DeviceMode* mode, const AcquisitionSnapshot* snap, const u8* buffer_a,
                  const u8* buffer_b);
 u16 hal_owf_load(const char* path, DeviceMode* mode, AcquisitionSnapshot* snap, u8* buffer_a, u8* buffer_b);
-// Removes a waveform file: 0, or ERR_FILE_NOT_FOUND (nothing removed).
+// Removes a waveform file: 0, ERR_FILE_NOT_FOUND, or ERR_FILE_WRITE when the
+// card refuses (the file stays).
 u16 hal_owf_delete(const char* path);
 
 // Host routines. Save: 0, ERR_FILE_NOT_FOUND for a path outside the card,
 // OWF_ERR_WRITE when the file could not be written. Load: 0,
-// ERR_FILE_NOT_FOUND, ERR_HEADER_CHECKSUM or ERR_BLOCK_MISSING; the
-// destinations change only on 0.
+// ERR_FILE_NOT_FOUND, ERR_HEADER_CHECKSUM (also for a header whose signature
+// or version is not this format's) or ERR_BLOCK_MISSING; the destinations
+// change only on 0.
 u16 bc_owf_save(const char* path, const DeviceMode* mode, const AcquisitionSnapshot* snap, const u8* buffer_a,
                 const u8* buffer_b);
 u16 bc_owf_load(const char* path, DeviceMode* mode, AcquisitionSnapshot* snap, u8* buffer_a, u8* buffer_b);

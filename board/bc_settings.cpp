@@ -7,9 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <unistd.h>
 
 #include "board/bc_storage.h"
@@ -42,10 +40,7 @@ constexpr Field FIELDS[] = {
 };
 #undef FIELD
 
-void make_card_folder() {
-    std::error_code ec;
-    std::filesystem::create_directory(bc_card_path("KEORBA"), ec);
-}
+void make_card_folder() { bc_card_make_folder(bc_card_path("KEORBA")); }
 
 u8 bounded_switch(u8 v) { return v > 1 ? 1 : v; }
 
@@ -96,7 +91,13 @@ void cfg_load_at_start() {
     cfg_loaded = 1;
 }
 
-void cfg_save() { bc_set_save(); }
+u16 cfg_save() { return bc_set_save(); }
+
+u16 cfg_save_change(const SettingsRecord& before) {
+    const u16 r = bc_set_save();
+    if (r != 0) cfg_settings = before;
+    return r;
+}
 
 void bc_set_load() {
     make_card_folder();
@@ -121,15 +122,17 @@ void bc_set_load() {
     bound_fields(cfg_settings);
 }
 
-void bc_set_save() {
+u16 bc_set_save() {
     make_card_folder();
     const std::string path = bc_card_path(SETTINGS_FILE);
     const std::string temp = bc_card_path(SETTINGS_TEMP);
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (f == nullptr) return;
+    std::FILE* f = bc_card_fopen(temp, "wb");
+    if (f == nullptr) return ERR_FILE_WRITE;
     bool ok = std::fwrite(&cfg_settings, 1, sizeof cfg_settings, f) == sizeof cfg_settings;
     ok = std::fflush(f) == 0 && ok;
     ok = ::fsync(::fileno(f)) == 0 && ok;
     ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) std::remove(temp.c_str());
+    if (ok && bc_card_rename(temp, path) == 0) return 0;
+    bc_card_remove(temp);
+    return ERR_FILE_WRITE;
 }

@@ -28,11 +28,17 @@ extern u8 cfg_loaded;
 void cfg_defaults();
 // Once at boot: defaults, then the file over them; cfg_loaded := 1.
 void cfg_load_at_start();
-// After every change of a field.
-void cfg_save();
+// After every change of a field: 0, or ERR_FILE_WRITE when the card refused
+// the new record (the file keeps the one before).
+u16 cfg_save();
+// cfg_save for a screen that has just changed fields of a record that was
+// `before`: when the card refuses, the record goes back to `before`, which is
+// what the file still holds, so that no screen shows a setting as stored that
+// the next start would not find. 0 or ERR_FILE_WRITE.
+u16 cfg_save_change(const SettingsRecord& before);
 // Reads the file over cfg_settings (a short file gives only the fields it
 // holds completely) and brings every field into its range; a missing or
 // unreadable file gives the defaults, which are stored at once.
 void bc_set_load();
-// Stores the record; a failed write leaves the stored file as it was.
-void bc_set_save();
+// Stores the record: 0, or ERR_FILE_WRITE with the stored file as it was.
+u16 bc_set_save();

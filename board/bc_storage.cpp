@@ -1,5 +1,7 @@
 #include "board/bc_storage.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -17,6 +19,18 @@ namespace {
 // as the window would have recorded it; never the file system's root.
 std::string base() { return bc_base_path.empty() ? std::string(".") : bc_base_path; }
 
+std::filesystem::path folder_of(const std::string& host_path) {
+    return std::filesystem::path(host_path).lexically_normal().parent_path();
+}
+
+// A read-only fopen mode: no 'w', 'a' or '+'.
+bool writes(const char* mode) { return std::strpbrk(mode, "wa+") != nullptr; }
+
+bool refuse() {
+    errno = EROFS;
+    return true;
+}
+
 }  // namespace
 
 std::string bc_card_path(const char* relative) { return base() + "/" + relative; }
@@ -33,11 +47,46 @@ bool bc_map_path(const char* fw_path, std::string& out) {
     return true;
 }
 
+bool bc_card_write_protected(const std::string& host_path) {
+    const char* list = std::getenv("ORBA_WRITE_PROTECT");
+    if (list == nullptr || *list == '\0') return false;
+    const std::filesystem::path folder = folder_of(host_path);
+    const char* p = list;
+    for (;;) {
+        const char* end = std::strchr(p, ':');
+        const std::string name = end ? std::string(p, end) : std::string(p);
+        if (!name.empty() && std::filesystem::path(bc_card_path(name.c_str())).lexically_normal() == folder)
+            return true;
+        if (end == nullptr) return false;
+        p = end + 1;
+    }
+}
+
+std::FILE* bc_card_fopen(const std::string& host_path, const char* mode) {
+    if (writes(mode) && bc_card_write_protected(host_path) && refuse()) return nullptr;
+    return std::fopen(host_path.c_str(), mode);
+}
+
+int bc_card_remove(const std::string& host_path) {
+    if (bc_card_write_protected(host_path) && refuse()) return -1;
+    return std::remove(host_path.c_str());
+}
+
+int bc_card_rename(const std::string& from, const std::string& to) {
+    if ((bc_card_write_protected(from) || bc_card_write_protected(to)) && refuse()) return -1;
+    return std::rename(from.c_str(), to.c_str());
+}
+
+bool bc_card_make_folder(const std::string& host_path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(host_path, ec)) return true;
+    if (bc_card_write_protected(host_path) && refuse()) return false;
+    std::filesystem::create_directory(host_path, ec);
+    return !ec;
+}
+
 u16 bc_card_create_folders(const char* card) {
     (void)card;
-    for (const char* folder : bc_card_folders) {
-        std::error_code ec;
-        std::filesystem::create_directory(bc_card_path(folder), ec);
-    }
+    for (const char* folder : bc_card_folders) bc_card_make_folder(bc_card_path(folder));
     return 0;
 }

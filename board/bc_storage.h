@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 #include "board/types.h"
@@ -34,3 +35,23 @@ std::string bc_card_path(const char* relative);
 // argument names the card ("0:") and is not used. Always 0: a folder that
 // cannot be made shows later as a file routine's own failure.
 u16 bc_card_create_folders(const char* card);
+
+// Every change the firmware makes to the card goes through these four, so a
+// card that refuses changes refuses them to every writer alike. They behave
+// as std::fopen, std::remove, std::rename and a folder creation do (null or
+// non-zero on failure, errno set), and fail with EROFS for a path directly
+// inside a write-protected folder: nothing there can be created, written,
+// removed or renamed, whatever the desktop's permissions (also for root).
+//
+// The write-protected folders are named, relative to the base path, in the
+// environment variable ORBA_WRITE_PROTECT, separated by ':'
+// ("KEORBA:KEORBA/SYSTEM"); the tests set it to stand in for a locked or
+// worn-out card. Read on every call.
+std::FILE* bc_card_fopen(const std::string& host_path, const char* mode);
+int bc_card_remove(const std::string& host_path);
+int bc_card_rename(const std::string& from, const std::string& to);
+// True when the folder exists afterwards.
+bool bc_card_make_folder(const std::string& host_path);
+// True when the card refuses changes to this path (the folder holding it is
+// write-protected).
+bool bc_card_write_protected(const std::string& host_path);

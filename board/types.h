@@ -41,6 +41,9 @@ constexpr u8 RESULT_HOME = 254;
 
 // Error codes: group in the high byte, number in the low byte.
 constexpr u16 ERR_FILE_NOT_FOUND = 1284;
+// A file of the card could not be written, removed or renamed (a
+// write-protected card, a full card): what the card held before stays.
+constexpr u16 ERR_FILE_WRITE = 1285;
 constexpr u16 ERR_HEADER_CHECKSUM = 1793;
 constexpr u16 ERR_PICTURE_TOO_WIDE = 1797;
 constexpr u16 ERR_BLOCK_MISSING = 1799;

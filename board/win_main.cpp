@@ -1,9 +1,9 @@
 // The program entry, built once per edition (ORBA_EDITION_VAR names the
 // edition's description).
 #include <cstdio>
-#include <exception>
 
 #include "board/bc_stats.h"
+#include "board/run_guard.h"
 #include "board/vcl_main.h"
 #include "editions/edition.h"
 
@@ -28,16 +28,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
-    int status = 0;
-    try {
+    const int status = run_guarded(g_edition->program, [] {
         TForm2 form;
         Form2 = &form;
-        status = plat::application_run(form);
+        const int s = plat::application_run(form);
         Form2 = nullptr;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s: %s\n", g_edition->program, e.what());
-        status = 1;
-    }
+        return s;
+    });
     plat::application_shutdown();
     bc_stats_print();
     return status;

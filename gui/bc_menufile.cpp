@@ -40,7 +40,7 @@ u16 open_stream(const char* path, const char* mode) {
     close_stream();
     std::string host;
     if (!bc_map_path(path, host)) return BC_ERR_NO_FILE;
-    g_stream = std::fopen(host.c_str(), mode);
+    g_stream = bc_card_fopen(host, mode);
     if (g_stream == nullptr) return BC_ERR_NO_FILE;
     g_open = 1;
     return 0;
@@ -114,6 +114,28 @@ int compare_names(const char* a, const char* b) {
         if (x != y) return x < y ? -1 : 1;
         if (x == 0) return 0;
     }
+}
+
+// The number a name stands for when its part before the last '.' is decimal
+// digits: those digits without leading zeros (empty for 0); false otherwise.
+bool name_number(const std::string& name, std::string& digits) {
+    const std::size_t dot = name.rfind('.');
+    const std::string base = name.substr(0, dot);
+    if (base.empty() || base.find_first_not_of("0123456789") != std::string::npos) return false;
+    const std::size_t first = base.find_first_not_of('0');
+    digits = first == std::string::npos ? std::string() : base.substr(first);
+    return true;
+}
+
+// Age of two listed names: files are saved under rising numbers, so a lower
+// number is older; a name that is no number counts as older than any number,
+// and names of the same age follow the list's order by name.
+bool older(const std::string& a, const std::string& b) {
+    std::string x, y;
+    const bool nx = name_number(a, x), ny = name_number(b, y);
+    if (nx != ny) return ny;
+    if (nx && x != y) return x.size() != y.size() ? x.size() < y.size() : x < y;
+    return compare_names(a.c_str(), b.c_str()) < 0;
 }
 
 bool ends_with_extension(const std::string& name, const char* extension) {
@@ -213,8 +235,7 @@ u16 bc_menu_list_build_from_dir(const char* folder, const char* list_path, const
 
     // The names a record can hold whole (a cut name could not be opened,
     // and two cut names would look the same); of more than the list takes,
-    // the first by name, as the sort would order them (equal names in the
-    // order the folder gives them).
+    // the newest, kept in the order of age while the folder is read.
     std::vector<std::string> names;
     std::string host;
     if (extension != nullptr && bc_map_path(folder, host)) {
@@ -228,15 +249,17 @@ u16 bc_menu_list_build_from_dir(const char* folder, const char* list_path, const
             std::string name = it->path().filename().string();
             if (name.size() > MENU_LIST_NAME_SIZE - 1) continue;
             if (!ends_with_extension(name, extension) || !plain_name(name.c_str())) continue;
-            const auto at = std::upper_bound(names.begin(), names.end(), name,
-                                             [](const std::string& a, const std::string& b) {
-                                                 return compare_names(a.c_str(), b.c_str()) < 0;
-                                             });
-            if (names.size() == MENU_LIST_MAX_ITEMS && at == names.end()) continue;
+            const auto at = std::upper_bound(names.begin(), names.end(), name, older);
+            if (names.size() == MENU_LIST_MAX_ITEMS && at == names.begin()) continue;
             names.insert(at, std::move(name));
-            if (names.size() > MENU_LIST_MAX_ITEMS) names.pop_back();
+            if (names.size() > MENU_LIST_MAX_ITEMS) names.erase(names.begin());
         }
     }
+    // Written in the order the sort gives them (equal names in the order of
+    // age), so the sort finds nothing left to do.
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return compare_names(a.c_str(), b.c_str()) < 0;
+    });
     bool written = true;
     for (const std::string& name : names) {
         MenuListItem r{};
@@ -261,7 +284,7 @@ u16 bc_menu_list_sort(const char* list_path) {
     if (!bc_map_path(list_path, host)) return BC_ERR_NO_FILE;
     std::error_code ec;
     if (!std::filesystem::exists(host, ec)) return BC_ERR_NO_FILE;
-    std::FILE* f = std::fopen(host.c_str(), "r+b");
+    std::FILE* f = bc_card_fopen(host, "r+b");
     if (f == nullptr) return BC_ERR_NO_FILE;
 
     // Neighbours are exchanged until a pass finds none out of order. After

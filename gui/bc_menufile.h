@@ -131,9 +131,12 @@ u16 bc_menu_list_close();
 
 // Lists the files "*.<extension>" of a folder (regular files only, no
 // hidden ones), sorted by name without regard to case. Names longer than a
-// record holds (31 characters) are left out; of more files, the first
-// MENU_LIST_MAX_ITEMS by name are listed. count receives the number listed. 0, or BC_ERR_NO_FILE when
-// the list file could not be written or sorted.
+// record holds (31 characters) are left out. Of more files, the
+// MENU_LIST_MAX_ITEMS newest are listed: files are saved under rising numbers,
+// so the newest are those whose names (before the extension) are the highest
+// numbers; names that are no numbers give way first. count receives the
+// number listed. 0, or BC_ERR_NO_FILE when the list file could not be written
+// or sorted.
 u16 bc_menu_list_build_from_dir(const char* folder, const char* list_path, const char* extension,
                                 u32* count);
 // Exchange sort in place, ascending by name without regard to case, equal

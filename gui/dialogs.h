@@ -6,6 +6,7 @@
 // after every dialog.
 #pragma once
 
+#include "board/bc_settings.h"
 #include "board/touch_gesture.h"
 #include "board/types.h"
 #include "gui/controls.h"
@@ -67,6 +68,11 @@ struct ErrorBoxText {
 };
 void dlg_error_request(u16 code, ErrorBoxText* out);
 void dlg_error_code(u16 code);
+// Stores the settings after a screen has changed fields of the record that
+// was `before`. When the card refuses, the record goes back to `before` (what
+// the file still holds) and the error box says so; the caller then draws its
+// screen again from the settings. 1 stored, 0 refused.
+u8 dlg_save_settings(const SettingsRecord& before);
 // Error boxes for a missing identification record and missing settings.
 void dlg_calibration_missing();
 void dlg_settings_missing();

@@ -292,6 +292,13 @@ void dlg_error_code(u16 code) {
     dlg_message_box(&box.req);
 }
 
+u8 dlg_save_settings(const SettingsRecord& before) {
+    const u16 r = cfg_save_change(before);
+    if (r == 0) return 1;
+    dlg_error_code(r);
+    return 0;
+}
+
 void dlg_calibration_missing() {
     static TextLabel line;
     line = make_label(233, 600, 24, TEXT_FONT_M, 1);

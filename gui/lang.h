@@ -6,6 +6,8 @@
 constexpr u16 LCID_ENGLISH = 1033;
 
 // Stores lcid, selects its text column (the column stays when the edition has
-// none for it), writes it into the settings and saves the settings file.
-void lang_set(u16 lcid);
+// none for it), writes it into the settings and saves the settings file: 0, or
+// ERR_FILE_WRITE when the card refused, with the settings' language (what the
+// file holds) selected again.
+u16 lang_set(u16 lcid);
 u16 lang_get();

@@ -43,6 +43,14 @@ inline u8 popup_loop(ScopeScreen* s, u8 own, const Rect& close, OnTap on_tap) {
     return own;
 }
 
+// The scope screen under a pop-up again after a dialog covered both; the
+// caller then draws its pop-up. The traces come back with the first refresh
+// after the pop-up.
+inline void popup_redraw_screen(ScopeScreen* s) {
+    scope_redraw_all(s);
+    s->still_drawn = 0;
+}
+
 inline void popup_open(ScopeScreen* s, u8 own) {
     touch_flush();
     touch_gesture.mode = GESTURE_MODE_TAP;

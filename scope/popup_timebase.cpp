@@ -9,6 +9,7 @@
 #include "board/bc_touch.h"
 #include "board/board_hooks.h"
 #include "gui/controls.h"
+#include "gui/dialogs.h"
 #include "gui/polygon.h"
 #include "gui/vimage.h"
 #include "scope/popup_loop.h"
@@ -312,7 +313,14 @@ void tbpop_on_step(TimebasePopup* p, u16 x, u16 y) {
 
 void tbpop_on_slider(TimebasePopup* p, u16 x, u16 y) {
     if (!rect_contains(&p->slider, x, y)) return;
+    const SettingsRecord before = cfg_settings;
     cfg_settings.points_per_screen = tbpop_slider_points(x, slider_lo(p), slider_hi(p));
-    cfg_save();
-    tbpop_draw_slider(p);
+    if (dlg_save_settings(before)) {
+        tbpop_draw_slider(p);
+        return;
+    }
+    // The error box covered the screen: the screen and the pop-up come back,
+    // the slider where the card holds it.
+    popup_redraw_screen(p->screen);
+    tbpop_draw(p);
 }

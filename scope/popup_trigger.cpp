@@ -9,6 +9,7 @@
 #include "board/board_hooks.h"
 #include "board/units.h"
 #include "gui/controls.h"
+#include "gui/dialogs.h"
 #include "scope/popup_loop.h"
 #include "scope/popup_menus.h"
 #include "scope/popup_util.h"
@@ -351,22 +352,43 @@ void dispopt_draw_options(DisplayOptionsDialog* d) {
     wdg_option_draw(&d->strip_row);
 }
 
+namespace {
+
+// After the error box of a refused change: the screen and the pop-up again,
+// with the choices the card holds.
+void dispopt_redraw_as_stored(DisplayOptionsDialog* d) {
+    d->style_list.selected_item_id = current_style() == 1 ? 2 : 1;
+    d->cursor_row.check.ticked = d->screen->view.cursors_shown;
+    popup_redraw_screen(d->screen);
+    dispopt_draw(d);
+}
+
+}  // namespace
+
 void dispopt_on_tap(DisplayOptionsDialog* d, u16 x, u16 y) {
     if (list_hit(&d->style_list, x, y) == LIST_HIT_ITEM) {
         const u8 style = d->style_list.selected_item_id == 2 ? 1 : 0;
+        const SettingsRecord before = cfg_settings;
         u8& stored = current_style();
         if (stored != style) {
             stored = style;
-            cfg_save();
+            if (!dlg_save_settings(before)) {
+                dispopt_redraw_as_stored(d);
+                return;
+            }
         }
         list_draw_static(&d->style_list);
         return;
     }
     OptionRow& r = d->cursor_row;
     if (r.check.enabled && rect_contains(&r.row, x, y)) {
-        r.check.ticked = r.check.ticked ? 0 : 1;
-        cfg_settings.cursors_shown = r.check.ticked;
-        cfg_save();
+        const SettingsRecord before = cfg_settings;
+        cfg_settings.cursors_shown = r.check.ticked ? 0 : 1;
+        if (!dlg_save_settings(before)) {
+            dispopt_redraw_as_stored(d);
+            return;
+        }
+        r.check.ticked = cfg_settings.cursors_shown;
         wdg_option_draw(&r);
     }
 }

@@ -380,16 +380,24 @@ u8 scope_viewer_run(ScopeScreen* s, const char* path) {
                 result = SCOPE_REOPEN_LIST;
                 done = true;
             } else if (!bar && rect_contains(&s->delete_button, x, y)) {
-                if (scope_viewer_ask_delete(path) == RESULT_EMPTY_LIST) {
-                    hal_owf_delete(path);
+                const bool yes = scope_viewer_ask_delete(path) == RESULT_EMPTY_LIST;
+                const u16 err = yes ? hal_owf_delete(path) : 0;
+                if (yes && err == 0) {
                     result = 0;
                     scope_stored_view_active = 0;
                     done = true;
                 } else {
-                    // The full redraw paints no traces; the next refresh
-                    // rebuilds them from the file's samples.
+                    // Declined, or the card kept the file: the viewer goes on
+                    // showing it, and says so in the second case. The full
+                    // redraw paints no traces; the next refresh rebuilds them
+                    // from the file's samples.
                     scope_redraw_all(s);
                     s->still_drawn = 0;
+                    if (err != 0) {
+                        scope_viewer_draw_title(s, COLOUR_BLACK);
+                        dlg_error_code(err);
+                        scope_redraw_all(s);
+                    }
                 }
             }
             if (!done) scope_viewer_draw_title(s, COLOUR_BLACK);

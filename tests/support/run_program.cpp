@@ -59,6 +59,12 @@ std::string program_path(char edition) {
     }
 }
 
+CardWriteProtect::CardWriteProtect(const std::string& folders) {
+    ::setenv("ORBA_WRITE_PROTECT", folders.c_str(), 1);
+}
+
+CardWriteProtect::~CardWriteProtect() { ::unsetenv("ORBA_WRITE_PROTECT"); }
+
 RunResult run_program(const std::string& program, const std::string& dir,
                       const std::vector<std::string>& args) {
     RunResult r;

@@ -32,6 +32,19 @@ RunResult run_program(const std::string& program, const std::string& dir,
 
 std::string program_path(char edition);  // 'B', 'J' or 'V'
 
+// While it lives, the programs a test runs (and the firmware's routines it
+// calls itself) find these card folders write-protected: the storage layer's
+// ORBA_WRITE_PROTECT, folders relative to the card's base separated by ':'
+// ("KEORBA:KEORBA/SYSTEM"). Permission bits would not stop root, who runs
+// the tests on CI.
+class CardWriteProtect {
+public:
+    explicit CardWriteProtect(const std::string& folders);
+    ~CardWriteProtect();
+    CardWriteProtect(const CardWriteProtect&) = delete;
+    CardWriteProtect& operator=(const CardWriteProtect&) = delete;
+};
+
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 bool file_exists(const std::string& path);

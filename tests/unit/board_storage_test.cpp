@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -157,7 +159,7 @@ TEST_F(Card, FailedSaveKeepsTheStoredSettings) {
     // The temporary file cannot be written while a folder has its name.
     fs::create_directories(base_ + "/KEORBA/KEORBA.SET.tmp");
     cfg_settings.points_per_screen = 400;
-    cfg_save();
+    EXPECT_EQ(cfg_save(), ERR_FILE_WRITE);
     EXPECT_EQ(orbatest::read_file(settings_path()), before);
 
     fs::remove(base_ + "/KEORBA/KEORBA.SET.tmp");
@@ -165,6 +167,67 @@ TEST_F(Card, FailedSaveKeepsTheStoredSettings) {
     cfg_load_at_start();
     EXPECT_EQ(+cfg_settings.points_per_screen, 400);
     EXPECT_FALSE(fs::exists(base_ + "/KEORBA/KEORBA.SET.tmp"));
+}
+
+// A write-protected folder refuses every change inside it, also to root,
+// and nothing outside it.
+TEST_F(Card, WriteProtectedFoldersRefuseEveryChangeInsideThem) {
+    bc_card_create_folders("0:");
+    const std::string sys = base_ + "/KEORBA/SYSTEM/";
+    orbatest::write_file(sys + "A.BIN", "a");
+    orbatest::write_file(sys + "TEMP/B.BIN", "b");
+    {
+        const orbatest::CardWriteProtect locked("KEORBA/SYSTEM:KEORBA/NOSUCH");
+        for (const char* mode : {"wb", "ab", "r+b", "w+b"}) {
+            errno = 0;
+            EXPECT_EQ(bc_card_fopen(sys + "A.BIN", mode), nullptr) << mode;
+            EXPECT_EQ(errno, EROFS) << mode;
+            EXPECT_EQ(bc_card_fopen(sys + "NEW.BIN", mode), nullptr) << mode;
+        }
+        EXPECT_NE(bc_card_remove(sys + "A.BIN"), 0);
+        EXPECT_NE(bc_card_rename(sys + "A.BIN", sys + "C.BIN"), 0);
+        EXPECT_NE(bc_card_rename(sys + "TEMP/B.BIN", sys + "B.BIN"), 0);  // into the folder
+        EXPECT_NE(bc_card_rename(sys + "A.BIN", base_ + "/KEORBA/A.BIN"), 0);  // out of it
+        EXPECT_FALSE(bc_card_make_folder(sys + "NEW"));
+        EXPECT_TRUE(bc_card_make_folder(sys + "TEMP"));  // already there
+        // Reading goes on; the folders inside and beside it take changes.
+        std::FILE* f = bc_card_fopen(sys + "A.BIN", "rb");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+        f = bc_card_fopen(sys + "TEMP/C.BIN", "wb");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+        EXPECT_EQ(bc_card_rename(sys + "TEMP/C.BIN", sys + "TEMP/D.BIN"), 0);
+        EXPECT_EQ(bc_card_remove(sys + "TEMP/D.BIN"), 0);
+        EXPECT_TRUE(bc_card_make_folder(base_ + "/KEORBA/NEW"));
+    }
+    EXPECT_EQ(orbatest::read_file(sys + "A.BIN"), "a");
+    EXPECT_EQ(orbatest::read_file(sys + "TEMP/B.BIN"), "b");
+    EXPECT_FALSE(fs::exists(sys + "NEW.BIN"));
+    // Unlocked again.
+    EXPECT_EQ(bc_card_rename(sys + "A.BIN", sys + "C.BIN"), 0);
+}
+
+// A settings change the card refuses is undone in the record, so the record
+// stays what the file holds.
+TEST_F(Card, RefusedSettingsChangeGoesBackToTheStoredRecord) {
+    bc_card_create_folders("0:");
+    cfg_load_at_start();
+    const std::string stored = orbatest::read_file(settings_path());
+    const SettingsRecord before = cfg_settings;
+    {
+        const orbatest::CardWriteProtect locked("KEORBA");
+        cfg_settings.keep_setup = 1;
+        cfg_settings.points_per_screen = 300;
+        EXPECT_EQ(cfg_save_change(before), ERR_FILE_WRITE);
+        EXPECT_EQ(bytes_of(cfg_settings), bytes_of(before));
+        EXPECT_EQ(orbatest::read_file(settings_path()), stored);
+        EXPECT_FALSE(fs::exists(base_ + "/KEORBA/KEORBA.SET.tmp"));
+    }
+    cfg_settings.keep_setup = 1;
+    EXPECT_EQ(cfg_save_change(before), 0);
+    EXPECT_EQ(cfg_settings.keep_setup, 1);
+    EXPECT_EQ(orbatest::read_file(settings_path())[26], 1);
 }
 
 TEST_F(Card, FirmwarePathsMapInsideTheCardOrAreRefused) {

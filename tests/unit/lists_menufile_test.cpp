@@ -3,10 +3,13 @@
 // files that are damaged or name things outside the folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <strings.h>
 
 #include "board/bc_storage.h"
 #include "board/vcl_main.h"
@@ -199,22 +202,50 @@ TEST_F(MenuFileTest, BuildListsMatchingFilesSortedWithoutCase) {
     }
 }
 
-TEST_F(MenuFileTest, AFolderOfMoreFilesThanTheCountHoldsListsTheFirstByName) {
+// The file just saved has the highest number: of more files than the list
+// holds, the newest are listed, so it is always there.
+TEST_F(MenuFileTest, AFolderOfMoreFilesThanTheCountHoldsListsTheHighestNumbers) {
     make_files(300);
     u32 count = 0;
     EXPECT_EQ(bc_menu_list_build_from_dir("0:/KEORBA/OWFFILES", BC_MENU_LIST_PATH, "OWF", &count), 0);
     EXPECT_EQ(count, MENU_LIST_MAX_ITEMS);
     const auto recs = records();
     ASSERT_EQ(recs.size(), MENU_LIST_MAX_ITEMS + 1);
-    // Files 1 to 255, whatever order the folder gives them in.
+    // Files 46 to 300 by name, whatever order the folder gives them in.
     for (u32 i = 0; i < MENU_LIST_MAX_ITEMS; ++i) {
         char want[16];
-        std::snprintf(want, sizeof want, "%08u.OWF", i + 1);
+        std::snprintf(want, sizeof want, "%08u.OWF", i + 46);
         EXPECT_STREQ(recs[i].name, want) << i;
     }
     MenuFileList m;
     widget(&m, 300);
     EXPECT_EQ(m.count, 255);
+}
+
+// Numbers count by value, not by their digits as text; names that are no
+// numbers give way first.
+TEST_F(MenuFileTest, TheNewestAreChosenByNumberAndNamesThatAreNoNumbersGiveWay) {
+    make_files(255);
+    for (const char* name : {"ABC.OWF", "zz.owf", "0000001A.OWF", "999.OWF", "1000.OWF", "000000000260.OWF",
+                             "00000256.owf", "261.OWF"})
+        orbatest::write_file(owf(name), "x");
+    u32 count = 0;
+    EXPECT_EQ(bc_menu_list_build_from_dir("0:/KEORBA/OWFFILES", BC_MENU_LIST_PATH, "OWF", &count), 0);
+    EXPECT_EQ(count, MENU_LIST_MAX_ITEMS);
+    std::vector<std::string> listed;
+    for (const auto& r : records())
+        if (r.id != 0) listed.push_back(r.name);
+    // 255 + 5 numbered names: 00000001 to 00000005 and the names that are no
+    // numbers are left out.
+    ASSERT_EQ(listed.size(), 255u);
+    for (const char* gone : {"00000001.OWF", "00000005.OWF", "ABC.OWF", "zz.owf", "0000001A.OWF"})
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), gone), 0) << gone;
+    for (const char* kept : {"00000006.OWF", "999.OWF", "1000.OWF", "000000000260.OWF", "00000256.owf", "261.OWF"})
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), kept), 1) << kept;
+    // Shown by name, as ever.
+    EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end(), [](const std::string& a, const std::string& b) {
+        return strcasecmp(a.c_str(), b.c_str()) < 0;
+    }));
 }
 
 TEST_F(MenuFileTest, SortMovesContentsAndKeepsIdsAndEqualNamesInOrder) {

@@ -186,6 +186,12 @@ TEST_F(OwfFile, DamagedFilesAreRefusedAndChangeNothing) {
         {"one header byte changed", [](std::string& f) { f[100] ^= 1; }, ERR_HEADER_CHECKSUM},
         {"shorter than a header", [](std::string& f) { f.resize(300); }, ERR_HEADER_CHECKSUM},
         {"empty", [](std::string& f) { f.clear(); }, ERR_HEADER_CHECKSUM},
+        // Another kind of file, or a later layout, with a right sum.
+        {"signature of another file", [](std::string& f) { std::memcpy(&f[0], "ODM", 3); reseal(f); },
+         ERR_HEADER_CHECKSUM},
+        {"signature's last character", [](std::string& f) { f[31] = 'E'; reseal(f); }, ERR_HEADER_CHECKSUM},
+        {"version 2", [](std::string& f) { put32(f, 32, 2); reseal(f); }, ERR_HEADER_CHECKSUM},
+        {"version 0", [](std::string& f) { put32(f, 32, 0); reseal(f); }, ERR_HEADER_CHECKSUM},
         {"cut inside buffer A", [](std::string& f) { f.resize(20000); }, ERR_BLOCK_MISSING},
         {"cut by one byte", [](std::string& f) { f.pop_back(); }, ERR_BLOCK_MISSING},
         {"setup offset past the end",
