@@ -11,10 +11,15 @@
 #include "gui/header_bar.h"
 #include "gui/text_label.h"
 #include "gui/vimage.h"
+#include "scope/scope_screen.h"
 
 MainMenuScreen mainmenu_screen;
 
 namespace {
+
+// 1 while the scope opened from the main menu runs: its setup is stored
+// when it closes.
+u8 labscope_open = 0;
 
 constexpr u32 BAR_COLOUR = COLOUR_HEADER;
 
@@ -119,7 +124,15 @@ u8 mainmenu_run() {
 
 void app_labscope() {
     hal_mode_file_load();
+    labscope_open = 1;
     scope_run_screen();
+    labscope_open = 0;
+    hal_mode_file_save();
+}
+
+void app_labscope_power_off() {
+    if (labscope_open != 1) return;
+    mode_current = *scope_kept_setup();
     hal_mode_file_save();
 }
 

@@ -74,6 +74,10 @@ void TForm2::FormMouseMove(int x, int y) {
 
 void TForm2::FormClose() { bc_close_requested = 1; }
 
+// Nobody can see or touch the instrument any more, so a close request that
+// waits for the main menu would wait for ever: switch off at once.
+void TForm2::FormDisplayLost() { fw_power_off_now(); }
+
 std::string bc_contact_page_address() {
     const char* env = std::getenv("ORBA_CONTACT_PAGE");
     return env && *env ? env : "https://www.kestrova.example/contact";

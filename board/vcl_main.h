@@ -18,6 +18,7 @@ public:
     void FormMouseUp(int x, int y);
     void FormMouseMove(int x, int y);
     void FormClose();
+    void FormDisplayLost();
     void BrowserOpen();
 
     plat::Timer Timer1;            // one-shot start timer, 300 ms
@@ -29,6 +30,7 @@ public:
     void on_mouse_up(int x, int y) override { FormMouseUp(x, y); }
     void on_mouse_move(int x, int y) override { FormMouseMove(x, y); }
     void on_close_request() override { FormClose(); }
+    void on_display_lost() override { FormDisplayLost(); }
 };
 
 extern TForm2* Form2;
@@ -52,5 +54,9 @@ void bc_touch_idle_reset();
 
 // The firmware's main routine; returns when the instrument is switched off.
 void fw_main();
+// The firmware's switch-off when its window has gone for good, from whatever
+// screen is open: stores what leaving the open screens would store. Runs
+// nested in a poll; no screen runs again afterwards.
+void fw_power_off_now();
 // The stream tick of the roll and recorder modes.
 void bc_meas_on_timer();

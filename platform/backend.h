@@ -43,6 +43,12 @@ struct StopRun {
     int status;
 };
 
+// The display has gone for good: lets the form store what it must and ends
+// the process with DISPLAY_LOST_STATUS. Called from inside the backend's
+// calls to the display, so nothing of the window may be used again, not even
+// to tear it down.
+[[noreturn]] void display_lost(const std::string& why);
+
 // Real local time split into fields.
 LocalTime real_local_time();
 // Adds milliseconds to a clock reading (calendar arithmetic, no time zone).

@@ -281,6 +281,21 @@ void application_shutdown() {
 
 Form* main_form() { return g_form; }
 
+void display_lost(const std::string& why) {
+    // A store that runs into the lost display again ends at once.
+    static bool ending = false;
+    if (!ending) {
+        ending = true;
+        std::fprintf(stderr, "%s: the display has gone away; switching off\n", why.c_str());
+        if (g_form) g_form->on_display_lost();
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // No exit handlers: tearing the window down would wait for a display
+    // that no longer answers.
+    std::_Exit(DISPLAY_LOST_STATUS);
+}
+
 void application_attach(Form& form) {
     g_form = &form;
     form.on_create();
@@ -345,10 +360,13 @@ std::string usage(const char* program) {
            "  up X Y         mouse release\n"
            "  tap X Y        down, 50 ms, up, 50 ms\n"
            "  close          the desktop's close request\n"
+           "  disconnect     the display goes away: the firmware switches off\n"
+           "                 at once, from any screen\n"
            "  shot FILE      save the screen as an 800 x 480 PNG\n"
            "\n"
            "Exit status: 0 the firmware powered off, 3 still running 10 virtual\n"
-           "seconds after the last command, 2 script or usage error.\n";
+           "seconds after the last command, 4 the display went away (the\n"
+           "firmware switched off at once), 2 script or usage error.\n";
 }
 
 bool parse_clock(const std::string& s, LocalTime& t) {

@@ -110,6 +110,11 @@ public:
     // the headless script's "close"). The window stays open; what the form
     // does with the request is its own business.
     virtual void on_close_request() {}
+    // The display has gone away for good (the desktop session ended, a
+    // remote display dropped): no screen can be shown or touched again. The
+    // form stores what it must; when it returns the process ends, with
+    // status DISPLAY_LOST_STATUS, without touching the display again.
+    virtual void on_display_lost() {}
 
     void set_caption(const std::string& s);
     const std::string& caption() const { return caption_; }
@@ -144,9 +149,13 @@ std::string usage(const char* program);
 // Chooses the backend. For the headless one the script is read and checked
 // here: a script error returns false with "line N: reason".
 bool application_initialise(const Options& opt, std::string& error);
+// The status the process ends with when its display went away.
+constexpr int DISPLAY_LOST_STATUS = 4;
+
 // Creates the window for the form and runs the message loop until the form
 // closes. Returns the process exit status: 0 when the form closed, 3 when a
-// headless run hit its time limit first.
+// headless run hit its time limit first. When the display goes away the
+// process ends inside the loop instead (see Form::on_display_lost).
 int application_run(Form& form);
 // Lets the desktop process all pending window messages: input, timers and
 // close requests. The canvas is shown while the program sleeps or idles.

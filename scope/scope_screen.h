@@ -121,6 +121,10 @@ void scope_cursor_move_y(ScopeView* v, s32 n);
 // ---------------------------------------------------------------- run loop
 // The live scope: 1 (SCOPE_RESULT_EXIT) or RESULT_HOME.
 u8 scope_run_screen();
+// The setup the scope screen leaves in mode_current when it closes: the
+// current setup, or, while the file pop-up shows a stored waveform's setup,
+// the live one it keeps aside.
+const DeviceMode* scope_kept_setup();
 void scope_refresh(ScopeScreen* s);
 void scope_refresh_single(ScopeScreen* s);
 void scope_refresh_split(ScopeScreen* s);

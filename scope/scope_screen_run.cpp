@@ -150,6 +150,9 @@ void relayout_and_redraw(ScopeScreen* s) {
 
 // One side-menu code; gives the code of a button tapped inside a pop-up, to
 // be dispatched next, or 0. Exit and home are answered by the caller.
+// The live setup while the file pop-up keeps it aside, else null.
+const DeviceMode* setup_aside = nullptr;
+
 u8 dispatch_menu_code(ScopeScreen* s, u8 code) {
     switch (code) {
         case SCOPE_MENU_HELP: {
@@ -203,7 +206,9 @@ u8 dispatch_menu_code(ScopeScreen* s, u8 code) {
             copies.mode = mode_current;
             std::memcpy(copies.buffer_a, acq_buffer_a, ACQ_BUFFER_SIZE);
             std::memcpy(copies.buffer_b, acq_buffer_b, ACQ_BUFFER_SIZE);
+            setup_aside = &copies.mode;
             const u8 next = scope_file_popup(s);
+            setup_aside = nullptr;
             *s = copies.screen;
             s->trace.view = &s->view;
             acq_snapshot = copies.snapshot;
@@ -219,6 +224,8 @@ u8 dispatch_menu_code(ScopeScreen* s, u8 code) {
 }
 
 }  // namespace
+
+const DeviceMode* scope_kept_setup() { return setup_aside ? setup_aside : &mode_current; }
 
 void scope_stop_stream(ScopeScreen* s) {
     if (!acq_regs.stream_running) return;

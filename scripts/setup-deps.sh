@@ -2,7 +2,7 @@
 # Installs what building, running and testing need, on Debian; only what is
 # missing, so a prepared machine starts at once.
 set -eu
-packages=(cmake make g++ pkg-config python3 libpng-dev libfreetype-dev libsdl2-dev
+packages=(cmake make g++ pkg-config python3 libpng-dev libfreetype-dev libsdl2-dev libx11-dev
           libgtest-dev libbenchmark-dev xvfb xauth x11-utils xdotool
           fonts-dejavu-core fonts-vlgothic clang)
 sudo=""

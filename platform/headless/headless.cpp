@@ -13,7 +13,7 @@
 namespace plat {
 namespace {
 
-enum class Cmd { Down, Move, Up, Close, Shot };
+enum class Cmd { Down, Move, Up, Close, Disconnect, Shot };
 
 struct Event {
     std::uint64_t at;
@@ -74,6 +74,9 @@ bool parse_script(std::istream& in, std::vector<Event>& events, std::uint64_t& e
         } else if (c == "close") {
             if (w.size() != 1) return fail("close takes no arguments");
             events.push_back({t, Cmd::Close, 0, 0, {}});
+        } else if (c == "disconnect") {
+            if (w.size() != 1) return fail("disconnect takes no arguments");
+            events.push_back({t, Cmd::Disconnect, 0, 0, {}});
         } else if (c == "shot") {
             if (w.size() != 2) return fail("shot needs one file name");
             events.push_back({t, Cmd::Shot, 0, 0, w[1]});
@@ -102,6 +105,7 @@ public:
                 case Cmd::Move: form.on_mouse_move(e.x, e.y); break;
                 case Cmd::Up: form.on_mouse_up(e.x, e.y); break;
                 case Cmd::Close: form.on_close_request(); break;
+                case Cmd::Disconnect: display_lost("display disconnected");
                 case Cmd::Shot: shot(form, e.file); break;
             }
         }

@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "platform/backend.h"
+#ifdef ORBA_X11_WATCH
+#include "platform/sdl/x11_watch.h"
+#endif
 
 extern char** environ;
 
@@ -42,6 +45,13 @@ public:
             error = std::string("cannot start the display: ") + SDL_GetError();
             return false;
         }
+#ifdef ORBA_X11_WATCH
+        // SDL leaves a broken X connection to Xlib's default, which ends the
+        // process from inside the firmware's poll without storing anything
+        // and then hangs in the exit handlers.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && std::string(driver) == "x11") watch_x11_display();
+#endif
         start_ = Clock::now();
         return true;
     }

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The X server ends under the real window, once at the main menu and once in
+# the running lab scope with the keep-setup switch on: the program must end
+# by itself with status 4 (the display went away), its settings file the 27
+# bytes it had, and, from the scope, the stored setup written whole. Exits
+# 77 (skipped) when xdotool is missing.
+#   sdl_display_lost.sh XVFB_RUN PROGRAM
+set -u
+xvfb_run=$1
+program=$(realpath "$2")
+command -v xdotool >/dev/null || { echo "xdotool missing: skipped"; exit 77; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The settings a first start writes, with the keep-setup switch on.
+settings='\001\000\000\000\033\000\000\000\011\004\144\000\000\000\000\240\100\001\000\000\160\101\001\000\000\001\001'
+
+# scenario NAME: runs the program in a fresh card folder under its own X
+# server and ends that server at the screen NAME (main or scope).
+scenario() {
+  local name=$1 dir="$work/$1"
+  mkdir -p "$dir/KEORBA"
+  printf "$settings" > "$dir/KEORBA/KEORBA.SET"
+  (cd "$dir" && "$xvfb_run" -a -s "-screen 0 1024x768x24" bash -c '
+    name=$1; program=$2
+    "$program" 2> err.txt & pid=$!
+    # A loaded machine or a sanitizer build may take many seconds to map the
+    # window: wait for it rather than for a fixed time.
+    wid=""
+    for i in $(seq 1 120); do
+      sleep 0.5
+      if ! kill -0 "$pid" 2>/dev/null; then echo "the program ended on its own"; exit 1; fi
+      wid=$(xdotool search --name "Kestrova Orba DEMO" 2>/dev/null | head -1)
+      [ -n "$wid" ] && break
+    done
+    if [ -z "$wid" ]; then echo "no window"; kill -KILL "$pid"; exit 1; fi
+    sleep 1                                                   # boot to the main menu
+    if [ "$name" = scope ]; then
+      xdotool mousemove --window "$wid" 400 170 click 1; sleep 1   # oscilloscope
+      # Drag the trigger level down the left scale: a change to store.
+      xdotool mousemove --window "$wid" 40 330 mousedown 1
+      for y in 300 260 200 150; do xdotool mousemove --window "$wid" 40 "$y"; sleep 0.05; done
+      xdotool mouseup 1; sleep 0.5
+      xdotool mousemove --window "$wid" 737 451 click 1; sleep 1   # run
+    fi
+    # The X server of this display, named by its lock file.
+    n=${DISPLAY#:}; n=${n%%.*}
+    xpid=$(tr -d " \n" < "/tmp/.X$n-lock")
+    case $(ps -o comm= -p "$xpid") in
+      Xvfb) ;;
+      *) echo "no X server for display $DISPLAY"; kill -KILL "$pid"; exit 1 ;;
+    esac
+    t0=$(date +%s%N)
+    kill -TERM "$xpid"
+    # Before the fault was mended the program never ended; allow a loaded
+    # machine plenty of time.
+    for i in $(seq 1 200); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+      echo "$name: still running 20 s after the X server ended"; kill -KILL "$pid"; exit 1
+    fi
+    wait "$pid"; status=$?
+    echo "$name: ended $(( ($(date +%s%N) - t0) / 1000000 )) ms after the X server, status $status"
+    cat err.txt
+    [ "$status" = 4 ] && echo passed > result
+    exit 0' lost "$name" "$program")
+  # xvfb-run fails its own clean-up of the server this test ended: the
+  # verdict comes through a file.
+  [ "$(cat "$dir/result" 2>/dev/null)" = passed ] || return 1
+
+  local ok=0
+  if ! cmp -s <(printf "$settings") "$dir/KEORBA/KEORBA.SET"; then
+    echo "$name: the settings file is not the 27 bytes it was"; ok=1
+  fi
+  for f in KEORBA/KEORBA.SET.tmp KEORBA/SYSTEM/LABSCOPE.TMP; do
+    [ -e "$dir/$f" ] && { echo "$name: $f left behind"; ok=1; }
+  done
+  local odm="$dir/KEORBA/SYSTEM/LABSCOPE.ODM"
+  if [ "$name" = main ]; then
+    [ -e "$odm" ] && { echo "main: a stored setup was written"; ok=1; }
+  else
+    # The stored setup: 48-byte header (byte sum of bytes 4..47 at 0,
+    # version 1 at 4, data length 134 at 40, byte sum of the setup's first
+    # 130 bytes at 44), then the 134-byte setup.
+    if [ ! -e "$odm" ]; then
+      echo "scope: no stored setup"; ok=1
+    else
+      od -An -tu1 -v "$odm" | tr -s " " "\n" | grep -v "^$" | awk '
+        { b[NR - 1] = $1 }
+        function u32(o) { return b[o] + 256 * (b[o + 1] + 256 * (b[o + 2] + 256 * b[o + 3])) }
+        END {
+          if (NR != 182) { print "scope: stored setup of " NR " bytes"; exit 1 }
+          hs = 0; for (i = 4; i < 48; i++) hs += b[i]
+          ds = 0; for (i = 48; i < 178; i++) ds += b[i]
+          if (u32(0) != hs || u32(4) != 1 || u32(40) != 134 || u32(44) != ds) {
+            print "scope: stored setup damaged"; exit 1
+          }
+          level = u32(174)
+          print "scope: stored setup whole, trigger level " (level ? "changed" : "as preset")
+        }' || ok=1
+    fi
+  fi
+  return $ok
+}
+
+result=0
+scenario main || result=1
+scenario scope || result=1
+exit $result
