@@ -121,6 +121,12 @@ void scope_cursor_move_y(ScopeView* v, s32 n);
 // ---------------------------------------------------------------- run loop
 // The live scope: 1 (SCOPE_RESULT_EXIT) or RESULT_HOME.
 u8 scope_run_screen();
+// The time at the graticule's left edge for a record taken with the current
+// setup: the trigger instant lies the setup's pretrigger into the window, in
+// every sampling and time mode. The live screen places each record by it and
+// the stored-waveform viewer places a loaded file's record by it, so a file
+// opens with the axis and traces it was recorded with.
+f32 scope_record_left_edge();
 void scope_refresh(ScopeScreen* s);
 void scope_refresh_single(ScopeScreen* s);
 void scope_refresh_split(ScopeScreen* s);
