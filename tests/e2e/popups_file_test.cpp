@@ -193,3 +193,32 @@ TEST(PopupsFile, AStoredWaveformOpensAsTheLiveScreenShowedIt) {
         }
     }
 }
+
+// With the cursors shown (kept in the settings), the cursors of a stored
+// wasted-spark screen read in the viewer what they read on the live screen:
+// the read-out bar, which the viewer's title bar moves 30 rows down, and
+// everything under the graph (time numbers, cursor slider and buttons).
+TEST(PopupsFile, CursorReadOutsOfAStoredSplitViewMatchTheLiveScreen) {
+    const std::string dir = scratch_dir();
+    std::string settings("\x01\x00\x00\x00\x1B\x00\x00\x00\x09\x04\x64\x00\x00\x00\x00\xA0\x40\x01\x00\x00"
+                         "\x70\x41\x01\x00\x00\x01\x00",
+                         27);
+    settings[23] = 1;  // cursors shown
+    write_file(dir + "/KEORBA/KEORBA.SET", settings);
+    const auto r = run_headless(program_path('B'), dir,
+                                std::string(BOOT) + secondary_test(1) + RUN_STOP + "wait 800\n" + RUN_STOP +
+                                    "wait 300\nshot live.png\n" + FILE_BUTTON + PANEL_SAVE + SAVE_OK + FILE_BUTTON +
+                                    PANEL_OPEN + FIRST_FILE + "shot viewer.png\n" + VIEWER_EXIT + EXIT +
+                                    LIBRARY_BACK + POWER);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto live = load_png(dir + "/live.png");
+    const auto v = load_png(dir + "/viewer.png");
+    ASSERT_EQ(pixel(v, 400, 2), 0xFFA500u) << "the viewer did not open";
+    int readout = 0, below = 0;
+    for (int y = 3; y <= 52; ++y)
+        for (int x = 3; x <= 648; ++x) readout += pixel(live, x, y) != pixel(v, x, y + 30);
+    for (int y = 372; y <= 478; ++y)
+        for (int x = 2; x <= 649; ++x) below += pixel(live, x, y) != pixel(v, x, y);
+    EXPECT_EQ(readout, 0);
+    EXPECT_EQ(below, 0);
+}
