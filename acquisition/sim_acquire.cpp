@@ -33,15 +33,21 @@ u32 record_length(u32 base, u32 s) {
     return s > ACQ_BUFFER_SIZE - base ? ACQ_BUFFER_SIZE - base : s;
 }
 
+// The sample at or before the crossing goes to the pretrigger index. With
+// the trigger point on the window's right edge that index is s, one past the
+// record: the record then ends one period before the trigger, and the
+// trigger sample lands in the buffer's next byte (the next segment or pass,
+// which its own fill overwrites). A larger index, which only a damaged setup
+// gives, is taken as s.
 void fill_triggered(const Target& tg, u32 base, u32 s, u64 crossing, u64 p, u64 d) {
     s = record_length(base, s);
     if (s == 0 || p == 0) return;
     u32 pre = acq_regs.pretrigger;
-    if (pre > s - 1) pre = s - 1;
+    if (pre > s) pre = s;
     const u64 start = crossing / p * p;
     u64 t = start;
     for (u32 i = pre + 1; i-- > 0;) {
-        store(tg, base + i, t);
+        if (base + i < ACQ_BUFFER_SIZE) store(tg, base + i, t);
         t = step_backward(t, p, d);
     }
     t = step_forward(start, p, d);

@@ -95,10 +95,10 @@ u8 tbpop_run(ScopeScreen* s) {
                 } else {
                     mode_set_pretrigger(static_cast<f32>(static_cast<long double>(m.sweep_window) * 0.5L));
                     acq_calc_pretrigger();
-                    s->trace.left_edge_time = -m.pretrigger;
+                    s->trace.left_edge_time = scope_record_left_edge();
                 }
             } else if (m.time_mode == TIME_MODE_ROLL) {
-                s->trace.left_edge_time = -m.pretrigger;
+                s->trace.left_edge_time = scope_record_left_edge();
             } else {
                 s->trace.left_edge_time = 0.0f;
             }
@@ -120,11 +120,11 @@ u8 tbpop_run(ScopeScreen* s) {
                     mode_set_pretrigger(static_cast<f32>(static_cast<long double>(m.sweep_window) * 0.5L));
                 }
                 acq_calc_pretrigger();
-                s->trace.left_edge_time = -m.pretrigger;
+                s->trace.left_edge_time = scope_record_left_edge();
             }
         } else if (m.time_mode == TIME_MODE_ROLL) {
             mode_set_pretrigger(m.roll_window);
-            s->trace.left_edge_time = -m.pretrigger;
+            s->trace.left_edge_time = scope_record_left_edge();
         } else if (m.time_mode == TIME_MODE_RECORDER) {
             mode_set_pretrigger(0.0f);
             s->trace.left_edge_time = 0.0f;

@@ -95,7 +95,7 @@ u8 trigpop_run(ScopeScreen* s) {
         } else {
             set_half_window_pretrigger();
             acq_calc_pretrigger();
-            s->trace.left_edge_time = -m.pretrigger;
+            s->trace.left_edge_time = scope_record_left_edge();
         }
         s->data_present = 0;
     });

@@ -125,6 +125,12 @@ u8 scope_run_screen();
 // current setup, or, while the file pop-up shows a stored waveform's setup,
 // the live one it keeps aside.
 const DeviceMode* scope_kept_setup();
+// The time at the graticule's left edge for a record taken with the current
+// setup: the trigger instant lies the setup's pretrigger into the window, in
+// every sampling and time mode. The live screen places each record by it and
+// the stored-waveform viewer places a loaded file's record by it, so a file
+// opens with the axis and traces it was recorded with.
+f32 scope_record_left_edge();
 void scope_refresh(ScopeScreen* s);
 void scope_refresh_single(ScopeScreen* s);
 void scope_refresh_split(ScopeScreen* s);

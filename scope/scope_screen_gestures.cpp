@@ -76,7 +76,7 @@ bool time_tap_zone(const ScopeView* v, s32 x, s32 y) {
 void apply_pretrigger(ScopeScreen* s, f32 pretrigger) {
     mode_set_pretrigger(pretrigger);
     acq_calc_pretrigger();
-    s->trace.left_edge_time = -pretrigger;
+    s->trace.left_edge_time = scope_record_left_edge();
     if (s->data_present) trace_build(&s->trace);
 }
 

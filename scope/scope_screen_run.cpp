@@ -42,7 +42,7 @@ void relayout(ScopeScreen* s) {
 // A completed sweep or split acquisition: snapshot, read-out, traces.
 void take_completed(ScopeScreen* s, bool read_out) {
     take_snapshot(1);
-    s->trace.left_edge_time = -mode_current.pretrigger;
+    s->trace.left_edge_time = scope_record_left_edge();
     acq_stop();
     if (read_out) {
         acq_hw_read_samples(1, acq_buffer_a);
@@ -115,7 +115,7 @@ void start_running(ScopeScreen* s) {
         s->data_present = 0;
     }
     scope_menu_draw(s);
-    s->trace.left_edge_time = -mode_current.pretrigger;
+    s->trace.left_edge_time = scope_record_left_edge();
     sview_erase_traces(v);
     sview_erase_grid(v);
     sview_clear_time_numbers(v);
@@ -226,6 +226,7 @@ u8 dispatch_menu_code(ScopeScreen* s, u8 code) {
 }  // namespace
 
 const DeviceMode* scope_kept_setup() { return setup_aside ? setup_aside : &mode_current; }
+f32 scope_record_left_edge() { return -mode_current.pretrigger; }
 
 void scope_stop_stream(ScopeScreen* s) {
     if (!acq_regs.stream_running) return;
@@ -333,7 +334,7 @@ u8 scope_run_screen() {
     const bool triggered_sweep = mode_current.sampling_mode == SAMPLING_SINGLE &&
                                  mode_current.time_mode == TIME_MODE_SWEEP &&
                                  mode_current.trigger_mode != TRIG_MODE_OFF;
-    s->trace.left_edge_time = triggered_sweep ? -mode_current.pretrigger : 0.0f;
+    s->trace.left_edge_time = triggered_sweep ? scope_record_left_edge() : 0.0f;
     scope_saved_state.mode = mode_current;
 
     scope_cursor_defaults(s);

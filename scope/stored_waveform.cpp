@@ -84,19 +84,6 @@ void put_back(ScopeScreen* s, const ViewerCopies& copies) {
 
 }  // namespace
 
-f32 scope_viewer_left_edge() {
-    const DeviceMode& m = mode_current;
-    if (m.sampling_mode != SAMPLING_SINGLE) return static_cast<f32>(-(static_cast<long double>(m.sweep_window) * 0.5L));
-    switch (m.time_mode) {
-    // The live screen took the acquisition with its left edge at -pretrigger;
-    // the same setup shows the same axis here (pretrigger samples x period
-    // lands a rounding off it, and the axis loses its first number).
-    case TIME_MODE_SWEEP:
-    case TIME_MODE_ROLL: return -m.pretrigger;
-    default: return 0.0f;
-    }
-}
-
 void scope_viewer_save_hook(const char*, const u8*, const u8*, u32) {}
 void scope_viewer_restore_hook(const char*, u8*, u8*, u32) {}
 void scope_file_extra_hook(ScopeScreen*) {}
@@ -328,7 +315,9 @@ u8 scope_viewer_run(ScopeScreen* s, const char* path) {
     std::snprintf(scope_saved_state.path, PATH_SIZE, "%s", path);
     s->screen = Rect{0, 30, 799, 479};
     s->bar_open = 1;
-    s->trace.left_edge_time = scope_viewer_left_edge();
+    // The file's setup places its record as the live screen placed it when
+    // it was taken, in every sampling mode.
+    s->trace.left_edge_time = scope_record_left_edge();
 
     scope_layout(s);
     scope_menu_defaults(s);

@@ -13,9 +13,6 @@ constexpr u8 SCOPE_REOPEN_LIST = 11;
 
 constexpr const char* SCOPE_OWF_FOLDER = "0:/KEORBA/OWFFILES";
 
-// Left-edge time of a loaded waveform file: the middle of the window in the
-// split modes, the recorded pretrigger in a sweep, the window in roll.
-f32 scope_viewer_left_edge();
 constexpr const char* SCOPE_VIEWER_TEMP = "0:/KEORBA/SYSTEM/TEMP/SCOPDATA.TMP";
 
 // 1 while the viewer shows a loaded file (also while it hands over to the

@@ -8,7 +8,6 @@
 #include "board/bc_owf_file.h"
 #include "editions/edition.h"
 #include "scope/scope_screen.h"
-#include "scope/stored_waveform.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -23,6 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!mode_is_valid(&mode_current, static_cast<u16>(edition_text_count()))) std::abort();
     acq_regs = acq_snapshot.regs;
-    fuzz::draw_scope(true, scope_viewer_left_edge());
+    fuzz::draw_scope(true, scope_record_left_edge());
     return 0;
 }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "acquisition/acq.h"
 #include "acquisition/sim.h"
@@ -97,6 +99,80 @@ TEST_F(SimAcquire, TriggerSampleSitsAtTheRisingZeroCrossing) {
     // Before the crossing the record wraps back through the end of the table.
     EXPECT_GE(acq_buffer_a[pre - 208], 126);   // 0.5 ms earlier: 0 V again
     EXPECT_LE(acq_buffer_a[pre - 208], 130);
+}
+
+// The trigger point on the window's right edge: at these time bases the
+// acquisition gives the trigger sample the index s, one past the record, so
+// the record ends one period before the trigger. Each record must hold the
+// samples of the same trigger taken with the point in the middle, moved by
+// the difference of the two indices (noise moves a code by at most one either
+// way), down to the trigger sample itself at index s.
+TEST_F(SimAcquire, TriggerPointOnTheRightEdgePutsTheTriggerSampleAtIndexS) {
+    struct Case {
+        u32 preset;
+        f32 window;
+        u32 records;  // one behind the other in buffer A
+    };
+    const Case cases[] = {
+        {22, 500e-6f, 1}, {22, 1e-3f, 1}, {22, 2e-3f, 1}, {22, 50e-3f, 1},  // CAN bus, both lines
+        {58, 5e-3f, 4},                                                    // four segments
+        {60, 2e-3f, 2},                                                    // two passes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "preset " << c.preset << ", window " << c.window);
+        std::vector<u8> edge[2], middle[2];
+        u32 s = 0, h = 0;
+        for (const bool right_edge : {true, false}) {
+            mode_load_preset(c.preset);
+            mode_current.sweep_window = c.window;
+            mode_set_pretrigger(right_edge ? c.window : c.window / 2);
+            acq_prepare();
+            if (right_edge) {
+                s = acq_regs.samples;
+                ASSERT_EQ(+acq_regs.pretrigger, s);
+            } else {
+                ASSERT_EQ(+acq_regs.samples, s);
+                h = acq_regs.pretrigger;
+                ASSERT_LT(h, s);
+            }
+            // Code 0 is never sampled: a byte the fill skipped stays 0.
+            std::memset(acq_buffer_a, 0, ACQ_BUFFER_SIZE);
+            std::memset(acq_buffer_b, 0, ACQ_BUFFER_SIZE);
+            acq_start();
+            EXPECT_EQ(sim_no_trigger_flag, 0);
+            if (c.records == 4) {
+                EXPECT_EQ(acq_all_segments_triggered(), 1);
+            }
+            std::vector<u8>* out = right_edge ? edge : middle;
+            out[0].assign(acq_buffer_a, acq_buffer_a + ACQ_BUFFER_SIZE);
+            out[1].assign(acq_buffer_b, acq_buffer_b + ACQ_BUFFER_SIZE);
+            acq_stop();
+        }
+        const u32 buffers = c.records == 1 ? 2 : 1;
+        for (u32 b = 0; b < buffers; ++b) {
+            for (u32 r = 0; r < c.records; ++r) {
+                const u32 base = r * s;
+                // The trigger sample of an earlier record lies where the next
+                // record begins, and that record's own fill replaced it.
+                const u32 from = r + 1 < c.records ? 1 : 0;
+                for (u32 k = from; k <= h; ++k) {
+                    const int at_edge = edge[b][base + s - k], at_middle = middle[b][base + h - k];
+                    if (std::abs(at_edge - at_middle) > 2) {
+                        ADD_FAILURE() << "buffer " << b << ", record " << r << ": index s - " << k << " holds "
+                                      << at_edge << ", the same instant read " << at_middle;
+                        break;
+                    }
+                }
+            }
+        }
+        if (c.preset == 22) {
+            // The bus record steps by more than the noise between neighbours,
+            // so a record one sample off could not pass.
+            u32 steps = 0;
+            for (u32 k = 1; k <= h; ++k) steps += std::abs(middle[0][h - k + 1] - middle[0][h - k]) > 4 ? 1 : 0;
+            EXPECT_GT(steps, 0u);
+        }
+    }
 }
 
 TEST_F(SimAcquire, LevelOutOfReachRunsFreeWithTheNoTriggerStatus) {
