@@ -80,7 +80,14 @@ bool windows_valid(f32 min, f32 window, f32 max, f32 shortest, f32 longest) {
     return shortest <= min && min <= window && window <= max && max <= longest;
 }
 
+// The one-byte switches are read as "== 1" in some places and as "!= 0" in
+// others; only 0 and 1 mean the same to all of them.
+bool is_switch(u8 v) { return v <= 1; }
+
 bool channel_valid(const ChannelSetup& c) {
+    if (!is_switch(c.probe_enabled) || !is_switch(c.invert_enabled) || !is_switch(c.inverted) ||
+        !is_switch(c.unipolar_enabled) || !is_switch(c.unipolar))
+        return false;
     if (c.probe >= PROBE_COUNT) return false;
     const ProbeRecord& p = PROBE_TABLE[c.probe];
     if (c.range < p.range_lowest || c.range > p.range_highest) return false;
@@ -90,6 +97,30 @@ bool channel_valid(const ChannelSetup& c) {
     const s32 offset = c.offset;
     if (offset < -10 || offset > 10) return false;
     return c.range_lowest <= c.range && c.range <= c.range_highest;
+}
+
+// How far from the probe's zero, in full scales of the range, a trigger level
+// set on the graticule can lie: a bipolar trace spans two full scales, an
+// offset of ten tenths moves it by one whole span more, and the trace margins
+// add a few rows. Four full scales hold all of it.
+constexpr long double LEVEL_REACH_FULL_SCALES = 4.0L;
+
+bool level_shown_by(f32 level, const ProbeRecord& p, u8 range) {
+    const long double full = mode_range_full_scale(range);
+    return std::fabs(static_cast<long double>(level) - p.offset) <=
+           LEVEL_REACH_FULL_SCALES * std::fabs(full - p.offset);
+}
+
+// A level the channel could have been given: with its probe up to its highest
+// range, or, where the user may pick the probe, with any probe up to that
+// probe's highest range (a level stays when the probe of a channel that is not
+// the source changes).
+bool level_reached_by(f32 level, const ChannelSetup& c) {
+    if (level_shown_by(level, PROBE_TABLE[c.probe], c.range_highest)) return true;
+    if (c.probe_enabled != 1) return false;
+    for (int n = 0; n < PROBE_COUNT; ++n)
+        if (level_shown_by(level, PROBE_TABLE[n], PROBE_TABLE[n].range_highest)) return true;
+    return false;
 }
 
 bool picture_valid(const char* p) {
@@ -103,6 +134,9 @@ bool picture_valid(const char* p) {
 }  // namespace
 
 u8 mode_is_valid(const DeviceMode* m, u16 text_count) {
+    if (!is_switch(m->channel_b_enabled) || !is_switch(m->time_mode_enabled) || !is_switch(m->trigger_mode_enabled) ||
+        !is_switch(m->source_enabled) || !is_switch(m->slope_enabled))
+        return 0;
     if (m->signal_pair >= WAVEFORM_PAIR_COUNT) return 0;
     if (m->title_text >= text_count) return 0;
     if (m->sampling_mode > SAMPLING_TWO_PASS) return 0;
@@ -118,6 +152,9 @@ u8 mode_is_valid(const DeviceMode* m, u16 text_count) {
                        RECORDER_WINDOW_LONGEST))
         return 0;
     if (!(m->pretrigger >= 0.0f && m->pretrigger <= mode_time_window(m))) return 0;
-    if (!std::isfinite(m->trigger_level)) return 0;
+    // The trigger source can change without the level changing, so a level
+    // either channel reaches is one the user could have set.
+    if (!level_reached_by(m->trigger_level, m->channel[0]) && !level_reached_by(m->trigger_level, m->channel[1]))
+        return 0;
     return picture_valid(m->picture) ? 1 : 0;
 }

@@ -128,14 +128,18 @@ u16 mode_get_picture_path(const DeviceMode* m, char* out);
 // window for every other value.
 f32 mode_time_window(const DeviceMode* m);
 
-// 1 when a setup read from a file can be used as it stands: enumerations in
-// range, table indices inside their tables (text_count: the number of texts
-// in the edition's text table, which the title must name), every time mode's
-// minimum, window and maximum in that order and within the steps of the time
-// base, a pretrigger from 0 to the window of the time mode, each channel's
-// range one that its probe allows, a finite trigger level and a guide path
-// that stays below the help folder. Everything the screens and the
-// acquisition compute from such a setup stays finite and bounded.
+// 1 when a setup read from a file can be used as it stands: every one-byte
+// switch 0 or 1, enumerations in range, table indices inside their tables
+// (text_count: the number of texts in the edition's text table, which the
+// title must name), every time mode's minimum, window and maximum in that
+// order and within the steps of the time base, a pretrigger from 0 to the
+// window of the time mode, each channel's range one that its probe allows,
+// offsets within -10..10, a trigger level that one of the channels could show
+// on its graticule (with its probe, or any probe where the probe may be
+// picked, up to the highest range) and a guide path that stays below the help
+// folder. Everything the screens and the acquisition compute from such a
+// setup stays finite and bounded. The points per screen are not checked:
+// every acquisition set-up writes them before they are read.
 u8 mode_is_valid(const DeviceMode* m, u16 text_count);
 
 // The stored setup KEORBA/SYSTEM/LABSCOPE.ODM. Delete: 0 when no file is

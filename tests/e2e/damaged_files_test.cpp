@@ -115,6 +115,51 @@ TEST_P(DamagedCard, ScopeStartsFromPresetZeroAndRefusesTheWaveformLikeAShortFile
 INSTANTIATE_TEST_SUITE_P(Setups, DamagedCard, ::testing::ValuesIn(damaged_setups()),
                          [](const ::testing::TestParamInfo<DamagedSetup>& p) { return p.param.name; });
 
+// The other side of the check: the farthest level a stored setup may hold,
+// on the probe and range that print it widest, is read out inside the
+// trigger pop-up. The screen right of the pop-up (the scale and the side
+// menu) is the same as with a level of 0.
+TEST(DamagedCardLimits, TheFarthestLevelAFileMayHoldIsReadOutInsideTheTriggerPopUp) {
+    struct Case {
+        const char* name;
+        u16 probe;
+        u8 range;
+        f32 level;
+    } cases[] = {
+        {"probe_0_range_0", 0, 0, -80.0f},   // "-80000.00 mV"
+        {"probe_6_range_0", 6, 0, -80.0f},   // "-80000.00  A"
+        {"probe_8", 8, 4, -80.0f},           // "-8000.00 kPa"
+        {"probe_3_range_0", 3, 0, 80.0f},
+    };
+    auto trigger_shot = [](const std::string& dir, const DeviceMode& m) {
+        write_card(dir, m, false);
+        EXPECT_EQ(mode_is_valid(&m, static_cast<u16>(edition_text_count())), 1);
+        const RunResult r = run_headless(program_path('B'), dir,
+                                         std::string(BOOT) + OPEN_SCOPE + "tap 737 305\nwait 300\nshot trigger.png\n" +
+                                             "tap 605 105\nwait 300\n" + EXIT + POWER);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return load_png(dir + "/trigger.png");
+    };
+    const std::string base = scratch_dir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceMode m = PRESET_TABLE[0];
+        ChannelSetup& a = m.channel[0];
+        a.probe = c.probe;
+        a.range_lowest = PROBE_TABLE[c.probe].range_lowest;
+        a.range_highest = PROBE_TABLE[c.probe].range_highest;
+        a.range = c.range;
+        m.trigger_level = 0.0f;
+        const plat::RgbImage zero = trigger_shot(base + "/" + c.name + "_zero", m);
+        m.trigger_level = c.level;
+        const plat::RgbImage far = trigger_shot(base + "/" + c.name, m);
+        int differences = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 631; x < 800; ++x) differences += pixel(zero, x, y) != pixel(far, x, y);
+        EXPECT_EQ(differences, 0);
+    }
+}
+
 // The box the damaged setups are compared with: a sound setup in a file cut
 // short by one byte.
 TEST(DamagedCardReference, AWaveformFileCutShortGivesTheSameBox) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 #include "acquisition/acq.h"
 #include "acquisition/mode.h"
@@ -19,6 +20,7 @@
 #include "gui/strtab.h"
 #include "gui/text_label.h"
 #include "platform/platform.h"
+#include "scope/popup_menus.h"
 #include "scope/scope_screen.h"
 #include "scope/trace_build.h"
 #include "tests/support/gestures.h"
@@ -33,6 +35,27 @@ std::string g_card;
 void remove_card() {
     std::error_code ec;
     if (!g_card.empty()) std::filesystem::remove_all(g_card, ec);
+}
+
+// The trigger pop-up over the screen, as its side-menu button opens it. Its
+// level read-out is the one text whose width a number of the setup decides:
+// the rows of the read-out right of the pop-up (scale and side menu) must
+// stay as they were.
+void draw_trigger_popup() {
+    TriggerPopup p{};
+    p.panel = Rect{30, 80, 630, 380};
+    trigpop_layout(&p);
+    const plat::Canvas& c = g_form->canvas();
+    const Rect& strip = p.level_strip;
+    static std::vector<plat::HostColour> before;
+    before.clear();
+    for (int y = strip.top; y <= strip.bottom; ++y)
+        for (int x = p.panel.right + 1; x < 800; ++x) before.push_back(c.get(x, y));
+    trigpop_draw(&p);
+    std::size_t k = 0;
+    for (int y = strip.top; y <= strip.bottom; ++y)
+        for (int x = p.panel.right + 1; x < 800; ++x)
+            if (c.get(x, y) != before[k++]) std::abort();
 }
 
 }  // namespace
@@ -115,6 +138,7 @@ void draw_scope(bool with_data, float left_edge_time) {
     scope_on_time_tap(&s, &axis);
     scope_layout(&s);
     scope_redraw_all(&s);
+    draw_trigger_popup();
 }
 
 // The list widget the waveform screen shows over a list file; taps every row

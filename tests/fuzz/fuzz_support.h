@@ -20,7 +20,8 @@ void empty_folder(const std::string& card_path);
 
 // Lays out and draws the scope screen for the current setup, builds traces
 // from the sample buffers as they are, pans the picture both ways and taps
-// the time axis, as a user would right after opening it.
+// the time axis, as a user would right after opening it; then opens the
+// trigger pop-up over it and aborts when its level read-out runs out of it.
 void draw_scope(bool with_data, float left_edge_time);
 
 // The list widget the stored-waveform screen shows over its list file, for

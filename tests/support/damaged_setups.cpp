@@ -35,10 +35,13 @@ void recorder(DeviceMode& m) {
     {#mode "_window_NaN", [](DeviceMode& m) { mode(m); m.field = NaN; }},                             \
     {#mode "_window_infinite", [](DeviceMode& m) { mode(m); m.field = INF; m.mode##_max = INF; }}
 
-}  // namespace
+#define SWITCH(name, member) {#name, [](DeviceMode& m) -> u8& { return m.member; }}
 
-const std::vector<DamagedSetup>& damaged_setups() {
-    static const std::vector<DamagedSetup> cases = {
+// The largest level any probe shows: 20 V full scale, four full scales from 0.
+constexpr f32 LEVEL_REACH_V = 80.0f;
+
+std::vector<DamagedSetup> all_cases() {
+    std::vector<DamagedSetup> cases = {
         WINDOW_CASES(sweep, sweep_window),
         WINDOW_CASES(roll, roll_window),
         WINDOW_CASES(recorder, recorder_window),
@@ -70,7 +73,61 @@ const std::vector<DamagedSetup>& damaged_setups() {
          [](DeviceMode& m) { m.channel[0].probe = 9; m.channel[0].range = 1; }},
         {"trigger_level_NaN", [](DeviceMode& m) { m.trigger_level = NaN; }},
         {"trigger_level_infinite", [](DeviceMode& m) { m.trigger_level = -INF; }},
+        // Finite, but a read-out of 40 characters.
+        {"trigger_level_1e30", [](DeviceMode& m) { m.trigger_level = 1e30f; }},
+        {"trigger_level_minus_FLT_MAX", [](DeviceMode& m) { m.trigger_level = -FLT_MAX; }},
+        // Just beyond what the widest probe and range can show, in a setup
+        // where the user may pick any probe.
+        {"trigger_level_beyond_every_probe", [](DeviceMode& m) {
+             m.channel[0].probe_enabled = 1;
+             m.channel[1].probe_enabled = 1;
+             m.trigger_level = LEVEL_REACH_V * 1.01f;
+         }},
+        // The 1:10000 probe shows 8 V at most: a level the probe choice of
+        // preset 0 would reach is too much where the probes are fixed.
+        {"trigger_level_beyond_fixed_probes", [](DeviceMode& m) {
+             for (ChannelSetup& c : m.channel) {
+                 c.probe_enabled = 0;
+                 c.probe = 3;
+                 c.range_lowest = 0;
+                 c.range_highest = 3;
+                 c.range = 3;
+             }
+             m.trigger_level = 10.0f;
+         }},
     };
+    // The switches at the two ends of the values that mean neither off nor on.
+    for (const SetupSwitch& s : setup_switches())
+        for (const u8 value : {u8{2}, u8{255}})
+            cases.push_back({s.name + "_" + std::to_string(value), [s, value](DeviceMode& m) { s.field(m) = value; }});
+    return cases;
+}
+
+}  // namespace
+
+const std::vector<SetupSwitch>& setup_switches() {
+    static const std::vector<SetupSwitch> switches = {
+        SWITCH(channel_b_switch_enabled, channel_b_enabled),
+        SWITCH(time_mode_choice_enabled, time_mode_enabled),
+        SWITCH(trigger_mode_choice_enabled, trigger_mode_enabled),
+        SWITCH(source_choice_enabled, source_enabled),
+        SWITCH(slope_choice_enabled, slope_enabled),
+        SWITCH(a_probe_choice_enabled, channel[0].probe_enabled),
+        SWITCH(a_invert_enabled, channel[0].invert_enabled),
+        SWITCH(a_inverted, channel[0].inverted),
+        SWITCH(a_unipolar_enabled, channel[0].unipolar_enabled),
+        SWITCH(a_unipolar, channel[0].unipolar),
+        SWITCH(b_probe_choice_enabled, channel[1].probe_enabled),
+        SWITCH(b_invert_enabled, channel[1].invert_enabled),
+        SWITCH(b_inverted, channel[1].inverted),
+        SWITCH(b_unipolar_enabled, channel[1].unipolar_enabled),
+        SWITCH(b_unipolar, channel[1].unipolar),
+    };
+    return switches;
+}
+
+const std::vector<DamagedSetup>& damaged_setups() {
+    static const std::vector<DamagedSetup> cases = all_cases();
     return cases;
 }
 

@@ -4,6 +4,7 @@
 // and the firmware run end to end.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,8 +15,17 @@ namespace orbatest {
 
 struct DamagedSetup {
     std::string name;   // also usable as a test name: letters, digits, '_'
-    void (*damage)(DeviceMode& m);
+    std::function<void(DeviceMode& m)> damage;
 };
+
+// A one-byte switch of the setup: 0 or 1 in every sound setup.
+struct SetupSwitch {
+    std::string name;
+    u8& (*field)(DeviceMode& m);
+};
+
+// Every one-byte switch the setup record holds, both channels' included.
+const std::vector<SetupSwitch>& setup_switches();
 
 // Test output names a case by its name.
 inline void PrintTo(const DamagedSetup& d, std::ostream* os) { *os << d.name; }

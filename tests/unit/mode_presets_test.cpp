@@ -7,6 +7,7 @@
 #include "acquisition/mode.h"
 #include "editions/edition.h"
 #include "gui/strtab.h"
+#include "tests/support/damaged_setups.h"
 
 TEST(ModePresets, PretriggerRuleOnLoading) {
     struct Case {
@@ -103,4 +104,20 @@ TEST(ModePresets, TheCheckBoundsTheTitleByTheCountItIsGiven) {
     EXPECT_EQ(mode_is_valid(&m, static_cast<u16>(m.title_text + 1)), 1);
     EXPECT_EQ(mode_is_valid(&m, m.title_text), 0);
     EXPECT_EQ(mode_is_valid(&m, 0), 0);
+}
+
+// A switch reads as on where it is tested for 1 and as off where it is tested
+// for 0: at every switch of every preset, every value but 0 and 1 is refused.
+TEST(ModePresets, SwitchesOtherThanOffAndOnAreRefused) {
+    const u16 texts = static_cast<u16>(edition_text_count());
+    for (u32 n = 0; n < PRESET_COUNT; ++n) {
+        for (const orbatest::SetupSwitch& sw : orbatest::setup_switches()) {
+            for (int value = 0; value <= 255; ++value) {
+                DeviceMode m = PRESET_TABLE[n];
+                sw.field(m) = static_cast<u8>(value);
+                EXPECT_EQ(mode_is_valid(&m, texts), value <= 1 ? 1 : 0)
+                    << "preset " << n << " " << sw.name << " " << value;
+            }
+        }
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "editions/edition.h"
 #include "scope/scope_view_internal.h"
 #include "tests/unit/view_fixture.h"
 
@@ -252,6 +253,60 @@ TEST_F(GridTest, RowToLevelOfADamagedOffsetStaysFarOffTheScale) {
     const f32 level = m.level;  // the record is packed
     EXPECT_TRUE(std::isfinite(level));
     EXPECT_LT(level, -1e7f);
+}
+
+// Every level a tap or swipe on the graticule can set, with any probe, range,
+// switch and offset the file check lets through, is one a stored file may
+// hold: set on channel A and stored as it is, after the source moved to a
+// channel whose probe shows far less, and after the probe of channel A was
+// changed where the probe may be picked.
+TEST_F(GridTest, EveryLevelTheGraticuleGivesPassesTheFileCheck) {
+    const u16 texts = static_cast<u16>(edition_text_count());
+    const ViewOptions views[] = {ViewOptions{}, ViewOptions{1, 1, 799}};
+    int checked = 0;
+    for (u16 probe = 0; probe < PROBE_COUNT; ++probe) {
+        const ProbeRecord& p = PROBE_TABLE[probe];
+        for (u8 range = p.range_lowest; range <= p.range_highest; ++range)
+            for (u8 switches = 0; switches < 4; ++switches)
+                for (s32 offset = -10; offset <= 10; ++offset)
+                    for (const ViewOptions& o : views) {
+                        mode_load_preset(0);
+                        ChannelSetup& a = mode_current.channel[0];
+                        a.probe = probe;
+                        a.range_lowest = p.range_lowest;
+                        a.range_highest = p.range_highest;
+                        a.range = range;
+                        a.unipolar = switches & 1;
+                        a.inverted = switches >> 1;
+                        a.offset = offset;
+                        lay_out(o);
+                        for (const s16 row : {v->graticule.top, v->graticule.bottom}) {
+                            LevelMapping m{};
+                            m.row = static_cast<u16>(row);
+                            ASSERT_EQ(sview_level_from_y(v.get(), &m), 0);
+                            DeviceMode fixed = mode_current;
+                            fixed.trigger_level = m.level;
+                            for (ChannelSetup& c : fixed.channel) c.probe_enabled = 0;
+                            ASSERT_EQ(mode_is_valid(&fixed, texts), 1)
+                                << "probe " << probe << " range " << int(range) << " offset " << offset;
+
+                            DeviceMode carried = fixed;
+                            carried.source = 2;
+                            ChannelSetup& b = carried.channel[1];
+                            b.probe = 6;
+                            b.range_lowest = b.range = 0;
+                            b.range_highest = 0;
+                            ASSERT_EQ(mode_is_valid(&carried, texts), 1) << "probe " << probe;
+
+                            DeviceMode picked = carried;
+                            picked.channel[0] = picked.channel[1];
+                            for (ChannelSetup& c : picked.channel) c.probe_enabled = 1;
+                            ASSERT_EQ(mode_is_valid(&picked, texts), 1) << "probe " << probe;
+                            ++checked;
+                        }
+                    }
+    }
+    EXPECT_EQ(checked, 40 * 4 * 21 * 2 * 2);
 }
 
 TEST_F(GridTest, LevelMarkerDrawsAndErases) {
