@@ -71,6 +71,14 @@ class CheckTerms(unittest.TestCase):
         self.assertEqual(rc, 1)
         self.assertIn('x.po:4: USERMAN/UM_SCOPE.OBM [sk]: "Time base" names the interface item 136; '
                       'say "Čas. základňa"', err)
+        # A step that tells the user to tap the button, in bold inside a sentence.
+        step = '#: bullet: USERMAN/DOVRINE/DOVRINE.OBM\nmsgid "4. **Time base**: choose a window."\nmsgstr "{}"\n'
+        terms = '92\n136\n136\tUSERMAN/DOVRINE/DOVRINE.OBM\tTime base\n'
+        rc, err = check('sk', sk, terms, step.format('4. **Čas. základňa**: zvoľte okno.'))
+        self.assertEqual(rc, 0, err)
+        rc, err = check('sk', sk, terms, step.format('4. **Časová základňa**: zvoľte okno.'))
+        self.assertEqual(rc, 1)
+        self.assertIn('x.po:3: USERMAN/DOVRINE/DOVRINE.OBM [sk]: "Time base" names the interface item 136', err)
 
     def test_screen_words_pass(self):
         rc, err = self.run_check('Нажмите **Развертка** и выберите окно.',

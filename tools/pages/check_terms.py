@@ -15,8 +15,8 @@ A page text names an interface item when, in English,
     span is exactly the item's English wording, or
   - it contains one of the item's phrases from interface_terms.tsv (word
     boundaries, exact case), or
-  - the terms file binds the whole text on its page to one item (a side-menu
-    button rather than the pop-up of the same English name).
+  - the terms file binds the text or bold span on its page to one item (a
+    side-menu button rather than the pop-up of the same English name).
 Its translation must then contain the item's wording in that language
 (letter case aside): an item is named in the form the screen shows, in
 quotes or bold where the grammar needs it. Items that share an English
@@ -124,7 +124,8 @@ def named_items(refs, msgid, by_english, bound, phrases):
                 found.append((msgid.strip(), ids, pages))
     pages = [p for _, ps in refs for p in ps]
     for u in re.findall(r'\*\*(.+?)\*\*', msgid):
-        ids = by_english.get(fold(u.strip()))
+        on_page = [bound[(p, fold(u))] for p in pages if (p, fold(u)) in bound]
+        ids = on_page or by_english.get(fold(u.strip()))
         if ids:
             found.append((u.strip(), ids, pages))
     for phrase, tid, _ in phrases:
