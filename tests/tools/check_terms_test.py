@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""The page build's interface-word check on small catalogues: a page text that
+names a control in other words than the screen fails with file:line, page and
+language; the screen's wording (in any letter case, inside a longer sentence)
+passes; a terms file whose phrase does not name its item is refused."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
+CHECK = os.path.join(TOP, 'tools', 'pages', 'check_terms.py')
+
+TERMS = '136\n94\n94\t(roll mode)\n98\t**1:10 probe**\n'
+CATALOGUE = '''# test catalogue
+
+#: bullet: USERMAN/UM_GEST.OBM
+msgid "Tap **Time base**, then choose the window."
+msgstr "{a}"
+
+#: subtitle: SENSORS/TPS.OBM
+msgid "Throttle moved slowly (roll mode)"
+msgstr "{b}"
+
+#: paragraph: DIESEL/CRINJVLT.OBM
+msgid "Connect the **1:10 probe** to pin 2."
+msgstr "{c}"
+
+#: paragraph: DIESEL/CRINJVLT.OBM
+msgid "The rolling road is not a roll mode of the scope, nor is roll."
+msgstr ""
+'''
+
+
+def texts(folder, lang, rows):
+    os.makedirs(os.path.join(folder, 'basic'), exist_ok=True)
+    with open(os.path.join(folder, 'basic', lang + '.txt'), 'w', encoding='utf-8') as f:
+        f.write(''.join(f'{k}\t{v}\n' for k, v in rows.items()))
+
+
+def check(lang, local, terms, catalogue):
+    d = tempfile.mkdtemp()
+    texts(d, 'en', {92: 'Time base', 94: 'Roll', 98: 'Probe 1:10', 136: 'Time base'})
+    texts(d, lang, local)
+    with open(os.path.join(d, 'terms.tsv'), 'w', encoding='utf-8') as f:
+        f.write(terms)
+    po = os.path.join(d, 'x.po')
+    with open(po, 'w', encoding='utf-8') as f:
+        f.write(catalogue)
+    r = subprocess.run([sys.executable, CHECK, '--lang', lang, '--terms', os.path.join(d, 'terms.tsv'),
+                        '--texts', d, po], capture_output=True, text=True)
+    return r.returncode, r.stderr.replace(po, 'x.po')
+
+
+class CheckTerms(unittest.TestCase):
+    def run_check(self, a, b, c, terms=TERMS):
+        return check('ru', {94: 'Бегущая развертка', 98: 'Щуп 1:10', 136: 'Развертка'}, terms,
+                     CATALOGUE.format(a=a, b=b, c=c))
+
+    def test_button_bound_to_its_page(self):
+        # One English text is a side-menu button on one page and a pop-up's
+        # header on another; Slovak shortens the button only.
+        catalogue = ('#: box: USERMAN/UM_SCOPE.OBM\n#: heading: USERMAN/UM_POPUP.OBM\n'
+                     'msgid "Time base"\nmsgstr "{}"\n')
+        terms = '92\n136\n136\tUSERMAN/UM_SCOPE.OBM\tTime base\n'
+        sk = {92: 'Časová základňa', 136: 'Čas. základňa'}
+        rc, err = check('sk', sk, terms, catalogue.format('Čas. základňa'))
+        self.assertEqual(rc, 0, err)
+        rc, err = check('sk', sk, terms, catalogue.format('Časová základňa'))
+        self.assertEqual(rc, 1)
+        self.assertIn('x.po:4: USERMAN/UM_SCOPE.OBM [sk]: "Time base" names the interface item 136; '
+                      'say "Čas. základňa"', err)
+        # A step that tells the user to tap the button, in bold inside a sentence.
+        step = '#: bullet: USERMAN/DOVRINE/DOVRINE.OBM\nmsgid "4. **Time base**: choose a window."\nmsgstr "{}"\n'
+        terms = '92\n136\n136\tUSERMAN/DOVRINE/DOVRINE.OBM\tTime base\n'
+        rc, err = check('sk', sk, terms, step.format('4. **Čas. základňa**: zvoľte okno.'))
+        self.assertEqual(rc, 0, err)
+        rc, err = check('sk', sk, terms, step.format('4. **Časová základňa**: zvoľte okno.'))
+        self.assertEqual(rc, 1)
+        self.assertIn('x.po:3: USERMAN/DOVRINE/DOVRINE.OBM [sk]: "Time base" names the interface item 136', err)
+
+    def test_screen_words_pass(self):
+        rc, err = self.run_check('Нажмите **Развертка** и выберите окно.',
+                                 'Медленное движение (бегущая развертка)',
+                                 'Подключите щуп 1:10 к выводу 2.')
+        self.assertEqual(rc, 0, err)
+
+    def test_other_words_fail_with_place(self):
+        cases = [
+            ('Нажмите **Время** и выберите окно.', 'бегущая развертка', 'щуп 1:10',
+             'x.po:5: USERMAN/UM_GEST.OBM [ru]: "Time base" names the interface item 136; say "Развертка"'),
+            ('**Развертка**', 'Медленное движение (прокрутка)', 'щуп 1:10',
+             'x.po:9: SENSORS/TPS.OBM [ru]: "(roll mode)" names the interface item 94'),
+            ('**Развертка**', 'бегущая развертка', 'Подключите щупом 1:10.',
+             'x.po:13: DIESEL/CRINJVLT.OBM [ru]: "**1:10 probe**" names the interface item 98'),
+        ]
+        for a, b, c, want in cases:
+            with self.subTest(want=want):
+                rc, err = self.run_check(a, b, c)
+                self.assertEqual(rc, 1)
+                self.assertIn(want, err)
+                self.assertEqual(err.count('names the interface item'), 1, err)
+
+    def test_terms_file_errors(self):
+        for terms, want in [('94\tchart recorder\n', 'terms.tsv:1: phrase "chart recorder" lacks a word'),
+                            ('999\n', 'terms.tsv:1: no interface text with id 999'),
+                            ('roll\n', 'terms.tsv:1: expected')]:
+            with self.subTest(terms=terms):
+                rc, err = self.run_check('**Развертка**', 'бегущая развертка', 'щуп 1:10', terms)
+                self.assertEqual(rc, 1)
+                self.assertIn(want, err)
+
+
+if __name__ == '__main__':
+    unittest.main()

@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+"""Checks that the help pages call the instrument's controls by their names.
+
+A page that tells the user to tap "Time base" or to choose "Roll" must use the
+words the screen shows in that language, or the user looks for a button that
+is not there. The interface wording comes from the Basic edition's text table
+(data/texts/basic/LANG.txt); data/pages/interface_terms.tsv says which texts
+are names of interface items and which English phrases of the pages name one.
+
+  check_terms.py --lang ru [--terms FILE] [--texts DIR] CATALOGUE.po ...
+
+A page text names an interface item when, in English,
+  - the whole text (a title, heading, table key or button; a box or drawing
+    text on a user manual page, whose drawings show the screen) or a **bold**
+    span is exactly the item's English wording, or
+  - it contains one of the item's phrases from interface_terms.tsv (word
+    boundaries, exact case), or
+  - the terms file binds the text or bold span on its page to one item (a
+    side-menu button rather than the pop-up of the same English name).
+Its translation must then contain the item's wording in that language
+(letter case aside): an item is named in the form the screen shows, in
+quotes or bold where the grammar needs it. Items that share an English
+wording (e.g. "Normal") may use any of their translations.
+
+Errors name the catalogue line, the pages and the language, and the exit
+status is 1; a broken terms file is reported the same way.
+"""
+import argparse
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'textgen'))
+import textgen  # noqa: E402  (the interface wording as the text tables read it)
+
+TEXT_COUNT = textgen.EDITIONS['B']['texts']
+WHOLE_KINDS = ('title', 'subtitle', 'heading', 'table key', 'box', 'drawing text',
+               'link button', 'back button')
+
+
+class Fail(Exception):
+    pass
+
+
+def unquote(s):
+    return s.replace('\\"', '"').replace('\\\\', '\\')
+
+
+def read_catalogue(path):
+    """Entries of a page catalogue: (msgstr line, [(kind, pages)], msgid, msgstr)."""
+    out = []
+    refs, msgid = [], None
+    with open(path, encoding='utf-8') as f:
+        for n, line in enumerate(f, 1):
+            line = line.rstrip('\n')
+            if line.startswith('#: '):
+                kind, _, pages = line[3:].partition(': ')
+                refs.append((kind, pages.split()))
+            elif line.startswith('msgid "') and line.endswith('"'):
+                msgid = unquote(line[7:-1])
+            elif line.startswith('msgstr "') and line.endswith('"') and msgid is not None:
+                out.append((n, refs, msgid, unquote(line[8:-1])))
+                refs, msgid = [], None
+    return out
+
+
+def read_terms(path, english):
+    """Ids whose whole wording counts as a name, page-bound names, and phrases."""
+    items, bound, phrases = set(), {}, []
+    with open(path, encoding='utf-8') as f:
+        for n, line in enumerate(f, 1):
+            line = line.rstrip('\n')
+            if not line.strip() or line.startswith('#'):
+                continue
+            cols = line.split('\t')
+            key = cols[0]
+            try:
+                if '-' in key:
+                    lo, hi = (int(k) for k in key.split('-'))
+                    ids = range(lo, hi + 1)
+                else:
+                    ids = [int(key)]
+            except ValueError:
+                raise Fail(f'{path}:{n}: expected "ID[-ID]", "ID<TAB>English phrase" '
+                           f'or "ID<TAB>PAGE<TAB>English text"')
+            ids = [i for i in ids if i in english]
+            if not ids:
+                raise Fail(f'{path}:{n}: no interface text with id {key}')
+            if len(cols) == 1:
+                items.update(ids)
+                continue
+            if len(ids) != 1 or len(cols) > 3:
+                raise Fail(f'{path}:{n}: a phrase or a page-bound text names one text id')
+            phrase = cols[-1]
+            if not set(words(english[ids[0]])) <= set(words(phrase)):
+                raise Fail(f'{path}:{n}: phrase "{phrase}" lacks a word of the interface wording '
+                           f'"{english[ids[0]]}" of text {ids[0]}')
+            if len(cols) == 3:
+                bound[(cols[1], fold(phrase))] = ids[0]
+            else:
+                phrases.append((phrase, ids[0], n))
+    return items, bound, phrases
+
+
+def fold(s):
+    return textgen.normalise(s).replace('**', '').casefold()
+
+
+def words(s):
+    return re.findall(r'[\w:./-]+', fold(s))
+
+
+def named_items(refs, msgid, by_english, bound, phrases):
+    """(what the English says, ids it may mean) for every interface item the text names."""
+    found = []
+    for kind, pages in refs:
+        # Boxes and texts of drawings show the screen only in the user manual;
+        # elsewhere they label parts of the car ("MAP sensor", "Ignition|coil").
+        if kind in WHOLE_KINDS and (kind not in ('box', 'drawing text')
+                                    or any(p.startswith('USERMAN/') for p in pages)):
+            on_page = [bound[(p, fold(msgid))] for p in pages if (p, fold(msgid)) in bound]
+            ids = on_page or by_english.get(fold(msgid.strip()))
+            if ids:
+                found.append((msgid.strip(), ids, pages))
+    pages = [p for _, ps in refs for p in ps]
+    for u in re.findall(r'\*\*(.+?)\*\*', msgid):
+        on_page = [bound[(p, fold(u))] for p in pages if (p, fold(u)) in bound]
+        ids = on_page or by_english.get(fold(u.strip()))
+        if ids:
+            found.append((u.strip(), ids, pages))
+    for phrase, tid, _ in phrases:
+        if re.search(r'(?<![\w-])' + re.escape(phrase) + r'(?!\w)', msgid):
+            found.append((phrase, [tid], pages))
+    return found
+
+
+def check(lang, catalogues, terms, texts_dir):
+    ed = textgen.EDITIONS['B']
+    english = textgen.read_texts(os.path.join(texts_dir, ed['folder'], 'en.txt'), TEXT_COUNT)
+    local = textgen.read_texts(os.path.join(texts_dir, ed['folder'], lang + '.txt'), TEXT_COUNT)
+    items, bound, phrases = read_terms(terms, english)
+    by_english = {}
+    for tid in sorted(items):
+        by_english.setdefault(fold(english[tid]), []).append(tid)
+    errors = []
+    for path in catalogues:
+        for line, refs, msgid, msgstr in read_catalogue(path):
+            if not msgstr:
+                continue
+            have = fold(msgstr)
+            seen = set()
+            for said, ids, pages in named_items(refs, msgid, by_english, bound, phrases):
+                wanted = sorted({local.get(t, english[t]) for t in ids})
+                if any(fold(w) in have for w in wanted) or (said, tuple(ids)) in seen:
+                    continue
+                seen.add((said, tuple(ids)))
+                alts = ' or '.join(f'"{w}"' for w in wanted)
+                errors.append(f'{path}:{line}: {" ".join(pages[:3])} [{lang}]: "{said}" names the '
+                              f'interface item {"/".join(map(str, ids))}; say {alts} as the screen does')
+    return errors
+
+
+def main(argv):
+    here = os.path.dirname(os.path.abspath(__file__))
+    top = os.path.normpath(os.path.join(here, '..', '..'))
+    ap = argparse.ArgumentParser(description=__doc__.split('\n')[0])
+    ap.add_argument('--lang', required=True)
+    ap.add_argument('--terms', default=os.path.join(top, 'data', 'pages', 'interface_terms.tsv'))
+    ap.add_argument('--texts', default=os.path.join(top, 'data', 'texts'))
+    ap.add_argument('catalogues', nargs='+')
+    a = ap.parse_args(argv)
+    try:
+        errors = check(a.lang, a.catalogues, a.terms, a.texts)
+    except (Fail, textgen.Fail, OSError) as e:
+        print(f'check_terms: {e}', file=sys.stderr)
+        return 1
+    for e in errors:
+        print(e, file=sys.stderr)
+    if errors:
+        print(f'check_terms [{a.lang}]: {len(errors)} page texts name an interface item in other '
+              f'words than the screen', file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv[1:]))
