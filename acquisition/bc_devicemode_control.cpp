@@ -70,18 +70,18 @@ void bc_odm_save() {
     // Written beside the old file and renamed over it, so a failed write
     // leaves the previous setup in place.
     const std::string tmp = bc_card_path("KEORBA/SYSTEM/LABSCOPE.TMP");
-    FILE* f = std::fopen(tmp.c_str(), "wb");
+    FILE* f = bc_card_fopen(tmp, "wb");
     if (!f) return;
     bool ok = std::fwrite(&h, 1, sizeof h, f) == sizeof h &&
               std::fwrite(&mode_current, 1, sizeof mode_current, f) == sizeof mode_current;
     ok = std::fflush(f) == 0 && ok;
     ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(tmp.c_str(), odm_path().c_str()) != 0) std::remove(tmp.c_str());
+    if (!ok || bc_card_rename(tmp, odm_path()) != 0) bc_card_remove(tmp);
 }
 
 void bc_odm_delete() {
     const std::string path = odm_path();
-    if (file_exists(path)) std::remove(path.c_str());
+    if (file_exists(path)) bc_card_remove(path);
 }
 
 void hal_mode_file_load() { bc_odm_load(); }

@@ -117,19 +117,17 @@ u16 bc_owf_save(const char* path, const DeviceMode* mode, const AcquisitionSnaps
     // Written beside the target and renamed over it: a failed write neither
     // leaves a half file under the name nor destroys a file of that name.
     const std::string tmp = host + ".TMP";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
+    FILE* f = bc_card_fopen(tmp, "wb");
     if (!f) return OWF_ERR_WRITE;
     bool ok = write_all(f, &h, sizeof h) && write_all(f, mode, sizeof *mode) && write_all(f, snap, sizeof *snap) &&
               write_all(f, buffer_a, ACQ_BUFFER_SIZE) && (!two || write_all(f, buffer_b, ACQ_BUFFER_SIZE));
     ok = std::fflush(f) == 0 && ok;
     ok = std::fclose(f) == 0 && ok;
     if (ok) {
-        std::error_code ec;
-        std::filesystem::rename(tmp, host, ec);
-        ok = !ec;
+        ok = bc_card_rename(tmp, host) == 0;
     }
     if (!ok) {
-        std::remove(tmp.c_str());
+        bc_card_remove(tmp);
         return OWF_ERR_WRITE;
     }
     return 0;
@@ -198,7 +196,7 @@ u16 bc_owf_delete(const char* path) {
     if (!bc_map_path(path, host)) return ERR_FILE_NOT_FOUND;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(host, ec)) return ERR_FILE_NOT_FOUND;
-    return std::remove(host.c_str()) == 0 ? 0 : ERR_FILE_NOT_FOUND;
+    return bc_card_remove(host) == 0 ? 0 : ERR_FILE_NOT_FOUND;
 }
 
 u16 bc_owf_next_file_name(char* out) {

@@ -7,9 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <unistd.h>
 
 #include "board/bc_storage.h"
@@ -43,8 +41,7 @@ constexpr Field FIELDS[] = {
 #undef FIELD
 
 void make_card_folder() {
-    std::error_code ec;
-    std::filesystem::create_directory(bc_card_path("KEORBA"), ec);
+    bc_card_mkdir(bc_card_path("KEORBA"));
 }
 
 u8 bounded_switch(u8 v) { return v > 1 ? 1 : v; }
@@ -125,11 +122,11 @@ void bc_set_save() {
     make_card_folder();
     const std::string path = bc_card_path(SETTINGS_FILE);
     const std::string temp = bc_card_path(SETTINGS_TEMP);
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    std::FILE* f = bc_card_fopen(temp, "wb");
     if (f == nullptr) return;
     bool ok = std::fwrite(&cfg_settings, 1, sizeof cfg_settings, f) == sizeof cfg_settings;
     ok = std::fflush(f) == 0 && ok;
     ok = ::fsync(::fileno(f)) == 0 && ok;
     ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) std::remove(temp.c_str());
+    if (!ok || bc_card_rename(temp, path) != 0) bc_card_remove(temp);
 }

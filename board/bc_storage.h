@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 #include "board/types.h"
@@ -34,3 +35,17 @@ std::string bc_card_path(const char* relative);
 // argument names the card ("0:") and is not used. Always 0: a folder that
 // cannot be made shows later as a file routine's own failure.
 u16 bc_card_create_folders(const char* card);
+
+// Every change to the card (a file opened for writing, appending or update, a
+// file removed or renamed, a folder made) goes through these, so that a card
+// that refuses changes refuses them all alike: the call fails with EROFS as
+// on a card whose lock switch is set, and nothing on the card changes. Reads
+// are never refused. The card starts write-protected when the environment
+// holds ORBA_CARD_WRITE_PROTECT=1 (the tests' locked card: permission bits
+// do not stop a process that runs as root).
+std::FILE* bc_card_fopen(const std::string& host_path, const char* mode);
+int bc_card_remove(const std::string& host_path);
+int bc_card_rename(const std::string& from, const std::string& to);
+bool bc_card_mkdir(const std::string& host_path);
+bool bc_card_write_protected();
+void bc_card_set_write_protected(bool locked);

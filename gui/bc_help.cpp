@@ -66,7 +66,7 @@ const char* bc_help_language_folder(u16 language) {
 }
 
 u16 bc_help_history_clear() {
-    if (std::FILE* f = std::fopen(temp_file("HELPHIST.TMP").c_str(), "wb")) std::fclose(f);
+    if (std::FILE* f = bc_card_fopen(temp_file("HELPHIST.TMP"), "wb")) std::fclose(f);
     return 0;
 }
 
@@ -74,7 +74,7 @@ u16 bc_help_history_push(const char* page_path) {
     HelpHistoryEntry e;
     std::memset(&e, 0, sizeof e);
     if (page_path) std::strncpy(e.path, page_path, sizeof e.path - 1);
-    std::FILE* f = std::fopen(temp_file("HELPHIST.TMP").c_str(), "ab");
+    std::FILE* f = bc_card_fopen(temp_file("HELPHIST.TMP"), "ab");
     if (!f) return 0;
     std::fwrite(&e, 1, sizeof e, f);
     std::fclose(f);
@@ -106,7 +106,7 @@ u16 bc_help_history_pop() {
         std::fclose(in);
         return 0;
     }
-    std::FILE* out = std::fopen(trunc.c_str(), "wb");
+    std::FILE* out = bc_card_fopen(trunc, "wb");
     if (!out) {
         std::fclose(in);
         return 0;
@@ -122,12 +122,12 @@ u16 bc_help_history_pop() {
     ok = (std::fclose(out) == 0) && ok;
     // The history stays as it was unless the shortened copy is complete.
     if (!ok) {
-        std::remove(trunc.c_str());
+        bc_card_remove(trunc);
         return 0;
     }
     // Renaming over the history replaces it in one step: if the rename
     // fails, the old history is still there rather than lost.
-    if (std::rename(trunc.c_str(), hist.c_str()) != 0) std::remove(trunc.c_str());
+    if (bc_card_rename(trunc, hist) != 0) bc_card_remove(trunc);
     return 0;
 }
 

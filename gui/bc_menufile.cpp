@@ -40,7 +40,7 @@ u16 open_stream(const char* path, const char* mode) {
     close_stream();
     std::string host;
     if (!bc_map_path(path, host)) return BC_ERR_NO_FILE;
-    g_stream = std::fopen(host.c_str(), mode);
+    g_stream = bc_card_fopen(host, mode);
     if (g_stream == nullptr) return BC_ERR_NO_FILE;
     g_open = 1;
     return 0;
@@ -261,7 +261,7 @@ u16 bc_menu_list_sort(const char* list_path) {
     if (!bc_map_path(list_path, host)) return BC_ERR_NO_FILE;
     std::error_code ec;
     if (!std::filesystem::exists(host, ec)) return BC_ERR_NO_FILE;
-    std::FILE* f = std::fopen(host.c_str(), "r+b");
+    std::FILE* f = bc_card_fopen(host, "r+b");
     if (f == nullptr) return BC_ERR_NO_FILE;
 
     // Neighbours are exchanged until a pass finds none out of order. After

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -25,7 +27,10 @@ protected:
         bc_base_path = base_;
         cfg_loaded = 0;
     }
-    void TearDown() override { bc_base_path = saved_base_; }
+    void TearDown() override {
+        bc_card_set_write_protected(false);
+        bc_base_path = saved_base_;
+    }
 
     std::string settings_path() const { return base_ + "/KEORBA/KEORBA.SET"; }
     static std::string bytes_of(const SettingsRecord& s) {
@@ -164,6 +169,35 @@ TEST_F(Card, FailedSaveKeepsTheStoredSettings) {
     cfg_save();
     cfg_load_at_start();
     EXPECT_EQ(+cfg_settings.points_per_screen, 400);
+    EXPECT_FALSE(fs::exists(base_ + "/KEORBA/KEORBA.SET.tmp"));
+}
+
+// A write-protected card refuses every change in one place and still reads.
+TEST_F(Card, LockedCardRefusesEveryChangeAndKeepsItsFiles) {
+    bc_card_create_folders("0:");
+    cfg_load_at_start();
+    const std::string file = base_ + "/KEORBA/SYSTEM/F.BIN";
+    orbatest::write_file(file, "abc");
+    const std::string settings = orbatest::read_file(settings_path());
+    bc_card_set_write_protected(true);
+    for (const char* mode : {"wb", "ab", "r+b", "w+b", "a+"}) {
+        errno = 0;
+        EXPECT_EQ(bc_card_fopen(file, mode), nullptr) << mode;
+        EXPECT_EQ(errno, EROFS) << mode;
+    }
+    std::FILE* f = bc_card_fopen(file, "rb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_NE(bc_card_remove(file), 0);
+    EXPECT_NE(bc_card_rename(file, file + "2"), 0);
+    EXPECT_FALSE(bc_card_mkdir(base_ + "/KEORBA/NEW"));
+    cfg_settings.points_per_screen = 400;
+    cfg_save();
+    bc_card_set_write_protected(false);
+    EXPECT_EQ(orbatest::read_file(file), "abc");
+    EXPECT_EQ(orbatest::read_file(settings_path()), settings);
+    EXPECT_FALSE(fs::exists(base_ + "/KEORBA/NEW"));
+    EXPECT_FALSE(fs::exists(file + "2"));
     EXPECT_FALSE(fs::exists(base_ + "/KEORBA/KEORBA.SET.tmp"));
 }
 
