@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "board/bc_storage.h"
 #include "gui/dialogs.h"
@@ -160,6 +161,20 @@ u16 bc_help_show(const char* page_path) {
     char resolved[80] = {};
     if (page_path) std::strncpy(current, page_path, sizeof current - 1);
     bc_help_history_clear();
+    // The run goes back by its own record of the way. The history file
+    // follows it wherever the card lets it be written, but is never read
+    // back here: on a card that refuses the clear and the pops, the file
+    // would name the same (perhaps damaged or missing) page for ever. With
+    // the way in memory every page that fails shortens it by one, so the
+    // run always reaches a page the user can leave, or its end.
+    std::vector<HelpHistoryEntry> way;
+    const auto step_back = [&]() {
+        if (way.empty()) return false;
+        std::memcpy(current, way.back().path, sizeof current);
+        way.pop_back();
+        bc_help_history_pop();
+        return true;
+    };
     u8 action = 0;
     do {
         ObmLink link;
@@ -168,29 +183,18 @@ u16 bc_help_show(const char* page_path) {
         const u16 err = bc_obm_view(resolved, &link, &action);
         if (err) {
             // Missing or damaged: show the page before it again.
-            HelpHistoryEntry top;
-            const u16 e = bc_help_history_peek(&top);
-            if (e == ERR_HELP_HISTORY_EMPTY) {
-                action = HELP_ACTION_EXIT;
-            } else if (e != 0) {
-                return 0;
-            } else {
-                std::memcpy(current, top.path, sizeof current);
-                bc_help_history_pop();
-                action = 0;
-            }
+            action = step_back() ? 0 : HELP_ACTION_EXIT;
             continue;
         }
+        HelpHistoryEntry shown;
+        std::memcpy(shown.path, current, sizeof shown.path);
+        way.push_back(shown);
         bc_help_history_push(current);
         if (action == HELP_ACTION_BACK) {
+            // Drops the page just shown, then takes the one before it.
+            way.pop_back();
             bc_help_history_pop();
-            HelpHistoryEntry top;
-            if (bc_help_history_peek(&top) == ERR_HELP_HISTORY_EMPTY) {
-                action = HELP_ACTION_EXIT;
-            } else {
-                std::memcpy(current, top.path, sizeof current);
-                bc_help_history_pop();
-            }
+            if (!step_back()) action = HELP_ACTION_EXIT;
         } else if (link.kind != 0) {
             std::memcpy(current, link.target, sizeof current);
             current[sizeof current - 1] = '\0';

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -47,6 +48,17 @@ bool read_exact(void* dst, std::size_t n) {
 
 bool seek_to(u64 pos) {
     return g_stream && std::fseek(g_stream, static_cast<long>(pos), SEEK_SET) == 0;
+}
+
+// The part of the screen the picture really covers: no further right than
+// the column before the buttons (a picture may be up to 800 columns wide, but
+// only its left part fits beside them) and no lower than its visible rows.
+// Neither the picture's pixels nor its link areas reach outside it, so the
+// buttons always stay the buttons.
+Rect picture_area(const ObmViewer* v) {
+    const s32 right = std::min<s32>(v->pic_left + static_cast<s32>(v->width), v->column.left) - 1;
+    return {v->pic_left, v->pic_top, static_cast<s16>(right),
+            static_cast<s16>(v->pic_top + static_cast<s32>(v->visible_rows) - 1)};
 }
 
 // Polls the touch queue until it is empty or a tap is recognised.
@@ -217,6 +229,8 @@ u16 bc_obm_draw_rows(ObmViewer* v) {
     const u16 step = static_cast<u16>(v->visible_rows / 3);
     u8 row[OBM_MAX_WIDTH * 2];
     u32 colours[OBM_MAX_WIDTH];
+    const Rect area = picture_area(v);
+    const u32 shown = area.right >= area.left ? static_cast<u32>(area.right - area.left + 1) : 0;
     for (;;) {
         fill(&v->ctx, {v->pic_left, v->pic_top, v->column.left, v->screen.bottom}, COLOUR_WHITE);
         const FileBlockEntry* px = find_block(v->header, OBM_BLOCK_PIXELS);
@@ -229,16 +243,20 @@ u16 bc_obm_draw_rows(ObmViewer* v) {
                  ++k, ++j) {
                 // A file that ends early ends the picture: nothing stale is drawn.
                 if (!read_exact(row, row_bytes)) break;
+                // Rows are stored right to left: stored pixel i is screen
+                // column width - 1 - i, and only the columns beside the
+                // buttons are drawn.
                 bool white = true;
-                for (u32 i = 0; i < v->width; ++i) {
+                for (u32 c = 0; c < shown; ++c) {
+                    const u32 i = v->width - 1u - c;
                     const u16 p = static_cast<u16>(row[2 * i] | (row[2 * i + 1] << 8));
                     if (p != 0xFFFF) white = false;
-                    colours[v->width - 1 - i] = bc_lcd_rgb565_to_color(p);
+                    colours[c] = bc_lcd_rgb565_to_color(p);
                 }
-                if (!white)
+                if (!white && shown > 0)
                     bc_lcd_pixel_run32(0, static_cast<u16>(v->pic_left),
                                        static_cast<u16>(v->pic_top + static_cast<s32>(k)),
-                                       v->width - 1u, colours);
+                                       shown - 1u, colours);
                 if (poll_for_tap()) {
                     const u32 before = v->first_row;
                     const u16 x = touch_gesture.tap.last.x, y = touch_gesture.tap.last.y;
@@ -271,10 +289,15 @@ u16 bc_obm_link_hit(ObmViewer* v, GestureState* g) {
         if (!(l.y0 >= v->first_row || l.y1 >= v->first_row)) continue;
         const u32 top = l.y0 < v->first_row ? 0 : l.y0 - v->first_row;
         const u32 bottom = l.y1 < v->first_row ? 0 : l.y1 - v->first_row;
-        const Rect r = {static_cast<s16>(static_cast<u16>(v->pic_left + l.x0)),
-                        static_cast<s16>(static_cast<u16>(v->pic_top + top)),
-                        static_cast<s16>(static_cast<u16>(v->pic_left + l.x1)),
-                        static_cast<s16>(static_cast<u16>(v->pic_top + bottom))};
+        Rect r = {static_cast<s16>(static_cast<u16>(v->pic_left + l.x0)),
+                  static_cast<s16>(static_cast<u16>(v->pic_top + top)),
+                  static_cast<s16>(static_cast<u16>(v->pic_left + l.x1)),
+                  static_cast<s16>(static_cast<u16>(v->pic_top + bottom))};
+        // An area reaching over the buttons or past the picture holds only
+        // its part on the picture.
+        const Rect area = picture_area(v);
+        r = {std::max(r.left, area.left), std::max(r.top, area.top), std::min(r.right, area.right),
+             std::min(r.bottom, area.bottom)};
         if (!rect_contains(&r, tx, ty)) continue;
         // A link that could lead off the help folder is no link at all.
         if (l.kind != 0 && !obm_link_target_ok(l.target, sizeof l.target)) continue;

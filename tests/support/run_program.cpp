@@ -1,5 +1,7 @@
 #include "tests/support/run_program.h"
 
+#include "board/bc_storage.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,8 +67,14 @@ CardWriteProtect::CardWriteProtect(const std::string& folders) {
 
 CardWriteProtect::~CardWriteProtect() { ::unsetenv("ORBA_WRITE_PROTECT"); }
 
+std::string whole_card() {
+    std::string folders;
+    for (const char* folder : bc_card_folders) folders += (folders.empty() ? "" : ":") + std::string(folder);
+    return folders;
+}
+
 RunResult run_program(const std::string& program, const std::string& dir,
-                      const std::vector<std::string>& args) {
+                      const std::vector<std::string>& args, const std::vector<std::string>& env) {
     RunResult r;
     const std::string out_path = dir + "/.stdout", err_path = dir + "/.stderr";
     const pid_t pid = fork();
@@ -77,6 +85,7 @@ RunResult run_program(const std::string& program, const std::string& dir,
         if (o < 0 || e < 0) _exit(126);
         dup2(o, 1);
         dup2(e, 2);
+        for (const auto& v : env) putenv(const_cast<char*>(v.c_str()));
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -95,14 +104,15 @@ RunResult run_program(const std::string& program, const std::string& dir,
 }
 
 RunResult run_headless(const std::string& program, const std::string& dir,
-                       const std::string& script, const std::string& clock) {
+                       const std::string& script, const std::string& clock,
+                       const std::vector<std::string>& env) {
     write_file(dir + "/script.txt", script);
     std::vector<std::string> args = {"--headless", "script.txt"};
     if (!clock.empty()) {
         args.push_back("--clock");
         args.push_back(clock);
     }
-    return run_program(program, dir, args);
+    return run_program(program, dir, args, env);
 }
 
 plat::RgbImage load_png(const std::string& path) {

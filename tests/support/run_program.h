@@ -24,11 +24,13 @@ std::string scratch_dir();
 void install_help_pages(const std::string& dir);
 
 // Runs PROGRAM --headless script [--clock CLOCK] in DIR with the script
-// text written to DIR/script.txt.
+// text written to DIR/script.txt. ENV ("NAME=VALUE" each) is added to the
+// program's environment only.
 RunResult run_headless(const std::string& program, const std::string& dir,
-                       const std::string& script, const std::string& clock = "2025-04-03 09:05:00");
+                       const std::string& script, const std::string& clock = "2025-04-03 09:05:00",
+                       const std::vector<std::string>& env = {});
 RunResult run_program(const std::string& program, const std::string& dir,
-                      const std::vector<std::string>& args);
+                      const std::vector<std::string>& args, const std::vector<std::string>& env = {});
 
 std::string program_path(char edition);  // 'B', 'J' or 'V'
 
@@ -44,6 +46,9 @@ public:
     CardWriteProtect(const CardWriteProtect&) = delete;
     CardWriteProtect& operator=(const CardWriteProtect&) = delete;
 };
+
+// Every folder of the card, for a card that is write-protected as a whole.
+std::string whole_card();
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);

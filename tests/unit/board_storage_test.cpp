@@ -27,7 +27,9 @@ protected:
         bc_base_path = base_;
         cfg_loaded = 0;
     }
-    void TearDown() override { bc_base_path = saved_base_; }
+    void TearDown() override {
+        bc_base_path = saved_base_;
+    }
 
     std::string settings_path() const { return base_ + "/KEORBA/KEORBA.SET"; }
     static std::string bytes_of(const SettingsRecord& s) {

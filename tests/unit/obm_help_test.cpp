@@ -12,6 +12,7 @@
 
 #include "board/bc_display.h"
 #include "board/bc_settings.h"
+#include "board/bc_storage.h"
 #include "board/bc_touch.h"
 #include "board/vcl_main.h"
 #include "gui/bc_help.h"
@@ -22,6 +23,7 @@
 #include "gui/text_label.h"
 #include "platform/platform.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/help_box.h"
 #include "tests/support/run_program.h"
 #include "tests/unit/obm_fixture.h"
 
@@ -68,6 +70,15 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         orbatest::write_file(path, bytes);
     }
+    // T/A.OBM (red) links to T/B.OBM (green), which links to the damaged
+    // T/BAD.OBM.
+    void put_way_to_damaged_page() {
+        std::string bad = page(kBlack);
+        bad[3] ^= 1;
+        put("HelpEnUs/T/BAD.OBM", bad);
+        put("HelpEnUs/T/A.OBM", page(kRed, "T/B.OBM"));
+        put("HelpEnUs/T/B.OBM", page(kGreen, "T/BAD.OBM"));
+    }
     std::string history() { return orbatest::read_file(dir_ + "/KEORBA/SYSTEM/TEMP/HELPHIST.TMP"); }
     static std::string record(const std::string& s) {
         std::string r(80, '\0');
@@ -112,15 +123,8 @@ const Step kLink{50, 10}, kBack{775, 77}, kExit{775, 25};
 
 // The button of the "help page not available" box.
 Step missing_page_ok() {
-    const TextLabel line = {159, 400, 24, TEXT_FONT_M, LABEL_CENTRE, LABEL_MIDDLE};
-    MessageBoxRequest req{};
-    req.style = MSGBOX_ONE_BUTTON | MSGBOX_ICON_BLUE;
-    req.lines[0] = &line;
-    req.line_count = 1;
-    MessageBoxLayout lay;
-    dlg_message_box_layout(&req, &lay);
-    return {static_cast<u16>((lay.inner[0].left + lay.inner[0].right) / 2),
-            static_cast<u16>((lay.inner[0].top + lay.inner[0].bottom) / 2)};
+    const orbatest::ScreenPoint p = orbatest::missing_help_page_ok();
+    return {p.x, p.y};
 }
 
 TEST_F(HelpTest, HistoryFileIsAStackOfRecords) {
@@ -216,6 +220,37 @@ TEST_F(HelpTest, DamagedOrMissingFirstPageEndsAtOnce) {
     run("T/NOWHERE.OBM", {missing_page_ok()});
     EXPECT_EQ(seen_.size(), 1u);
     EXPECT_EQ(extra_exits_, 0);
+}
+
+// A write-protected card keeps whatever history an earlier visit left; the
+// run goes by its own way and leaves the file alone.
+TEST_F(HelpTest, LockedCardRunFindsItsWayFromMemory) {
+    put_way_to_damaged_page();
+    const std::string left = record("T/A.OBM") + record("T/BAD.OBM");
+    orbatest::write_file(dir_ + "/KEORBA/SYSTEM/TEMP/HELPHIST.TMP", left);
+    const orbatest::CardWriteProtect locked(orbatest::whole_card());
+    // A damaged first page: nothing to go back to, whatever the file says.
+    run("T/BAD.OBM", {});
+    EXPECT_TRUE(seen_.empty());
+    // A missing one: one box, then the end.
+    run("T/NOWHERE.OBM", {missing_page_ok()});
+    EXPECT_EQ(seen_.size(), 1u);
+    EXPECT_EQ(extra_exits_, 0);
+    // A -> B -> damaged page: B again; back shows A, back again ends.
+    run("T/A.OBM", {kLink, kLink, kBack, kBack});
+    EXPECT_EQ(extra_exits_, 0);
+    EXPECT_EQ(seen_, (std::vector<unsigned>{host(kRed), host(kGreen), host(kGreen), host(kRed)}));
+    EXPECT_EQ(history(), left);
+    EXPECT_FALSE(orbatest::file_exists(dir_ + "/KEORBA/SYSTEM/TEMP/TRUNC.TMP"));
+}
+
+TEST_F(HelpTest, DamagedLinkTargetReturnsAlongTheWay) {
+    // The same walk on a card that takes the writes keeps the file in step.
+    put_way_to_damaged_page();
+    run("T/A.OBM", {kLink, kLink, kExit});
+    EXPECT_EQ(extra_exits_, 0);
+    EXPECT_EQ(seen_, (std::vector<unsigned>{host(kRed), host(kGreen), host(kGreen)}));
+    EXPECT_EQ(history(), record("T/A.OBM") + record("T/B.OBM"));
 }
 
 }  // namespace

@@ -39,6 +39,12 @@ protected:
     void put(const std::string& name, const std::string& bytes) {
         orbatest::write_file(dir_ + "/" + name, bytes);
     }
+    // The target of the link a tap at (x, y) hits, or "" for none.
+    std::string hit(u16 x, u16 y) {
+        GestureState t = tap_at(x, y);
+        bc_obm_link_hit(&v_, &t);
+        return v_.hit.kind ? std::string(v_.hit.target) : std::string();
+    }
     std::string dir_, saved_base_;
     ObmViewer v_;
 };
@@ -163,22 +169,25 @@ TEST_F(ObmTest, LinkHitTesting) {
         {500, 0, 600, 40, 1, "../../KEORBA.SET"},     // leaves the help folder
         {751, 0, 799, 50, 0, ""},                     // inactive over the exit button
         {751, 52, 799, 102, 1, "PAGES/BACKLINK.OBM"}, // active over the back button
+        {700, 200, 799, 260, 1, "PAGES/EDGE.OBM"},     // reaches into the button column
     };
     put("LINKS.OBM", make_obm(800, 1000, std::vector<u16>(800 * 1000, 0xFFFF), links));
     ASSERT_EQ(bc_obm_load_page(&v_, "LINKS.OBM"), 0);
-    auto hit = [&](u16 x, u16 y) {
-        GestureState t = tap_at(x, y);
-        bc_obm_link_hit(&v_, &t);
-        return v_.hit.kind ? std::string(v_.hit.target) : std::string();
-    };
     EXPECT_EQ(hit(20, 30), "PAGES/ONE.OBM");
     EXPECT_EQ(hit(20, 60), "");
     EXPECT_EQ(hit(550, 20), "");  // an unsafe target is no link
-    EXPECT_EQ(hit(770, 70), "PAGES/BACKLINK.OBM");
-    // The inactive area wins over the link under it and the tap reaches the
-    // buttons.
-    EXPECT_EQ(hit(770, 20), "");
+    // Link areas hold only their part on the picture, which ends left of the
+    // button column: over the buttons every tap is the buttons'.
+    EXPECT_EQ(hit(748, 230), "PAGES/EDGE.OBM");
+    for (u16 x : {749, 750, 775, 799}) {
+        EXPECT_EQ(hit(x, 230), "") << x;
+        EXPECT_EQ(hit(x, 70), "") << x;
+    }
     u8 action = 0;
+    GestureState back_tap = tap_at(770, 70);
+    EXPECT_EQ(bc_obm_on_button(&v_, &back_tap, &action), 0);
+    EXPECT_EQ(action, HELP_ACTION_BACK);
+    EXPECT_EQ(hit(770, 20), "");
     GestureState exit_tap = tap_at(770, 20);
     EXPECT_EQ(bc_obm_on_button(&v_, &exit_tap, &action), 0);
     EXPECT_EQ(action, HELP_ACTION_EXIT);
@@ -187,6 +196,35 @@ TEST_F(ObmTest, LinkHitTesting) {
     EXPECT_EQ(hit(20, 0), "");          // the first link lies above the screen
     EXPECT_EQ(hit(350, 0), "PAGES/TALL.OBM");  // its top is clamped to the picture top
     EXPECT_EQ(hit(50, 123 + 20), "");   // inactive area at rows 600..640 -> y 123..163
+}
+
+TEST_F(ObmTest, LinkAreasEndWithThePicture) {
+    // 100 x 20 picture; the areas reach right of it and below it.
+    put("SMALL.OBM", make_obm(100, 20, std::vector<u16>(100 * 20, 0x001F),
+                              {{50, 10, 400, 300, 1, "PAGES/WIDE.OBM"}}));
+    ASSERT_EQ(bc_obm_load_page(&v_, "SMALL.OBM"), 0);
+    EXPECT_EQ(hit(99, 19), "PAGES/WIDE.OBM");
+    EXPECT_EQ(hit(100, 15), "");
+    EXPECT_EQ(hit(60, 20), "");
+    EXPECT_EQ(hit(300, 200), "");
+}
+
+TEST_F(ObmTest, PictureWiderThanItsAreaIsCutAtTheButtons) {
+    // Each column has its own colour, so the screen shows which were drawn;
+    // the file is sound and is shown, not refused.
+    std::vector<u16> px(800 * 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 800; ++x) px[y * 800 + x] = static_cast<u16>(x + 1);
+    put("WIDE.OBM", make_obm(800, 2, px, {}));
+    ASSERT_EQ(bc_obm_load_page(&v_, "WIDE.OBM"), 0);
+    ASSERT_EQ(bc_obm_draw_page(&v_), 0);
+    for (int x : {0, 1, 400, 748}) EXPECT_EQ(host_pixel(x, 1), bc_lcd_rgb565_to_color(static_cast<u16>(x + 1))) << x;
+    // The button column as on any page: white at 749 (the picture area's
+    // fill), grey face, white frames.
+    EXPECT_EQ(host_pixel(749, 0), 0xFFFFFFu);
+    for (int x : {750, 760, 790}) EXPECT_EQ(host_pixel(x, 1), bc_lcd_rgb_to_color(0x808080)) << x;
+    EXPECT_EQ(host_pixel(751, 1), 0xFFFFFFu);
+    EXPECT_EQ(host_pixel(799, 1), 0xFFFFFFu);
 }
 
 TEST_F(ObmTest, LinkTableCutShortEndsTheSearch) {

@@ -1,0 +1,163 @@
+// Help on a card the user cannot trust: a write-protected card whose help
+// history, left from an earlier visit, names a damaged, missing or unsafe
+// page while the page asked for cannot be shown either; and home-made pages
+// whose picture or link areas reach over the viewer's buttons. Each run must
+// end back at the main menu, where the close request switches the
+// instrument off, and leave the card as it found it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/help_box.h"
+#include "tests/support/run_program.h"
+#include "tests/unit/obm_fixture.h"
+
+using namespace orbatest;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const BOOT = "wait 600\n";
+const char* const OPEN_MANUAL = "tap 666 380\nwait 800\n";
+const char* const VIEWER_EXIT = "tap 775 25\nwait 800\n";
+const char* const VIEWER_BACK = "tap 775 77\nwait 800\n";
+const char* const VIEWER_DOWN = "tap 775 454\nwait 800\n";
+const std::vector<std::string> LOCKED_CARD = {"ORBA_WRITE_PROTECT=" + orbatest::whole_card()};
+
+const char* const MANUAL = "KEORBA/HELP/HelpEnUs/USERMAN/UM_MAIN.OBM";
+const char* const HISTORY = "KEORBA/SYSTEM/TEMP/HELPHIST.TMP";
+
+std::string record(const std::string& page) {
+    std::string r(80, '\0');
+    std::memcpy(&r[0], page.data(), page.size());
+    return r;
+}
+
+// The built help pages, with one page replaced by bytes of the test's own
+// (the installed page is a link to the build's file, which must stay whole).
+void replace_page(const std::string& dir, const std::string& rel, const std::string* bytes) {
+    const std::string path = dir + "/" + rel;
+    fs::remove(path);
+    if (bytes) write_file(path, *bytes);
+}
+
+std::string damaged_copy_of_manual() {
+    std::string bytes = read_file(std::string(ORBA_BINARY_DIR) + "/" + MANUAL);
+    bytes[3] ^= 0x20;  // the header no longer matches its checksum
+    return bytes;
+}
+
+// Every file of the card but the installed pages, with its bytes.
+std::map<std::string, std::string> card_files(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir + "/KEORBA")) {
+        const std::string rel = fs::relative(e.path(), dir).string();
+        if (rel.rfind("KEORBA/HELP", 0) == 0 || !e.is_regular_file()) continue;
+        files[rel] = read_file(e.path().string());
+    }
+    return files;
+}
+
+bool same_image(const plat::RgbImage& a, const plat::RgbImage& b) {
+    return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
+}
+
+struct LockedCase {
+    const char* name;
+    bool first_page_missing;  // else damaged
+    const char* history_top;
+    enum { DAMAGED, MISSING, UNSAFE } top;
+};
+
+void PrintTo(const LockedCase& c, std::ostream* os) { *os << c.name; }
+
+class HelpOnLockedCard : public ::testing::TestWithParam<LockedCase> {};
+
+TEST_P(HelpOnLockedCard, EndsAtTheMainMenuAndLeavesTheCardAsItWas) {
+    const LockedCase& c = GetParam();
+    const std::string dir = scratch_dir();
+    install_help_pages(dir);
+    for (const char* folder : {"KEORBA/SYSTEM/TEMP", "KEORBA/OWFFILES"}) fs::create_directories(dir + "/" + folder);
+    // The card as a previous visit left it: settings, and a history whose
+    // top names the page of the case.
+    write_file(dir + "/KEORBA/KEORBA.SET",
+               std::string("\x01\0\0\0\x1B\0\0\0\x09\x04\x64\0\0\0\0\xA0\x40\x01\0\0\x70\x41\x01\0\0\x01\0", 27));
+    write_file(dir + "/" + HISTORY, record("USERMAN/UM_MAIN.OBM") + record(c.history_top));
+    const std::string damaged = damaged_copy_of_manual();
+    replace_page(dir, MANUAL, c.first_page_missing ? nullptr : &damaged);
+    if (c.top == LockedCase::DAMAGED)
+        write_file(dir + "/KEORBA/HELP/HelpEnUs/" + c.history_top, damaged);
+    const auto before = card_files(dir);
+
+    const ScreenPoint ok = missing_help_page_ok();
+    std::string script = std::string(BOOT) + "shot menu.png\n" + OPEN_MANUAL;
+    if (c.first_page_missing)
+        script += "shot box.png\ntap " + std::to_string(ok.x) + " " + std::to_string(ok.y) + "\nwait 800\n";
+    script += "shot after.png\nclose\n";
+    const auto r = run_headless(program_path('B'), dir, script, "2025-04-03 09:05:00", LOCKED_CARD);
+
+    // Switched off by the close request: the help run has ended.
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto menu = load_png(dir + "/menu.png");
+    EXPECT_TRUE(same_image(load_png(dir + "/after.png"), menu)) << "not back at the main menu";
+    if (c.first_page_missing) {
+        EXPECT_FALSE(same_image(load_png(dir + "/box.png"), menu)) << "no box";
+    }
+    EXPECT_EQ(card_files(dir), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HelpOnLockedCard,
+    ::testing::Values(LockedCase{"DamagedPageDamagedTop", false, "USERMAN/OLD.OBM", LockedCase::DAMAGED},
+                      LockedCase{"DamagedPageMissingTop", false, "USERMAN/GONE.OBM", LockedCase::MISSING},
+                      LockedCase{"MissingPageDamagedTop", true, "USERMAN/OLD.OBM", LockedCase::DAMAGED},
+                      LockedCase{"MissingPageMissingTop", true, "USERMAN/GONE.OBM", LockedCase::MISSING},
+                      LockedCase{"MissingPageUnsafeTop", true, "../../KEORBA.SET", LockedCase::UNSAFE}),
+    [](const ::testing::TestParamInfo<LockedCase>& i) { return std::string(i.param.name); });
+
+// A home-made first page of the manual: 800 columns, taller than the screen,
+// one link area over all of it, even over the button column.
+TEST(HelpHomeMadePage, PictureAndLinksStayOffTheButtons) {
+    constexpr u16 green = 0x07E0, red = 0xF800;
+    constexpr unsigned GREEN = 0x00FC00, RED = 0xF80000, COLUMN = 0x808080, WHITE = 0xFFFFFF;
+    const std::string dir = scratch_dir();
+    install_help_pages(dir);
+    const std::string wide = make_obm(800, 600, std::vector<u16>(800 * 600, green),
+                                      {{0, 0, 799, 599, 1, "USERMAN/OTHER.OBM"}});
+    replace_page(dir, MANUAL, &wide);
+    write_file(dir + "/KEORBA/HELP/HelpEnUs/USERMAN/OTHER.OBM",
+               make_obm(100, 20, std::vector<u16>(100 * 20, red), {}));
+
+    const auto r = run_headless(program_path('B'), dir,
+                                std::string(BOOT) + "shot menu.png\n" + OPEN_MANUAL + "shot page.png\n" +
+                                    VIEWER_DOWN + "shot scrolled.png\n" + VIEWER_BACK + "shot back.png\n" +
+                                    OPEN_MANUAL + VIEWER_EXIT + "shot exit.png\n" + OPEN_MANUAL +
+                                    "tap 300 200\nwait 800\nshot link.png\n" + VIEWER_EXIT + "close\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto menu = load_png(dir + "/menu.png");
+    const auto page = load_png(dir + "/page.png");
+    // The picture fills the columns left of the button column; the buttons
+    // keep their grey face, their frames and icons.
+    EXPECT_EQ(pixel(page, 300, 200), GREEN);
+    EXPECT_EQ(pixel(page, 748, 200), GREEN);
+    for (int y : {10, 60, 120, 470}) EXPECT_EQ(pixel(page, 760, y), COLUMN) << y;
+    EXPECT_EQ(pixel(page, 751, 25), WHITE);   // exit button's frame
+    EXPECT_EQ(pixel(page, 775, 25), WHITE);   // the middle of its cross
+    EXPECT_EQ(pixel(page, 760, 400), WHITE);  // scroll track below the thumb
+    // Scrolling scrolls (the link would have shown the red page).
+    const auto scrolled = load_png(dir + "/scrolled.png");
+    EXPECT_EQ(pixel(scrolled, 50, 10), GREEN);
+    EXPECT_FALSE(same_image(scrolled, page)) << "the thumb did not move";
+    // Back on the first page and exit leave the help for the main menu.
+    EXPECT_TRUE(same_image(load_png(dir + "/back.png"), menu));
+    EXPECT_TRUE(same_image(load_png(dir + "/exit.png"), menu));
+    // A tap on the picture follows the link.
+    EXPECT_EQ(pixel(load_png(dir + "/link.png"), 50, 10), RED);
+    EXPECT_EQ(read_file(dir + "/" + HISTORY), record("USERMAN/UM_MAIN.OBM") + record("USERMAN/OTHER.OBM"));
+}
+
+}  // namespace

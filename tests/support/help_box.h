@@ -1,0 +1,29 @@
+// Where the help system's "page not available" box puts its button.
+#pragma once
+
+#include "board/types.h"
+#include "gui/dialogs.h"
+#include "gui/font.h"
+#include "gui/text_label.h"
+
+namespace orbatest {
+
+struct ScreenPoint {
+    u16 x, y;
+};
+
+// The centre of the box's one button; the box's size follows from its line's
+// label box alone, so no text table is needed.
+inline ScreenPoint missing_help_page_ok() {
+    const TextLabel line = {159, 400, 24, TEXT_FONT_M, LABEL_CENTRE, LABEL_MIDDLE};
+    MessageBoxRequest req{};
+    req.style = MSGBOX_ONE_BUTTON | MSGBOX_ICON_BLUE;
+    req.lines[0] = &line;
+    req.line_count = 1;
+    MessageBoxLayout lay;
+    dlg_message_box_layout(&req, &lay);
+    return {static_cast<u16>((lay.inner[0].left + lay.inner[0].right) / 2),
+            static_cast<u16>((lay.inner[0].top + lay.inner[0].bottom) / 2)};
+}
+
+}  // namespace orbatest
