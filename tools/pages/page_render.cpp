@@ -77,6 +77,7 @@ struct Box {
     int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive; empty when x1 < x0
     bool empty() const { return x1 < x0; }
     Box grown(int m) const { return {x0 - m, y0 - m, x1 + m, y1 + m}; }
+    Box grown(int mx, int my) const { return {x0 - mx, y0 - my, x1 + mx, y1 + my}; }
     bool meets(const Box& o) const {
         return !empty() && !o.empty() && x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1;
     }
@@ -946,7 +947,9 @@ void check_layout(const Layout& lay, WhereAt where_at) {
         for (std::size_t k = 0; k < i; ++k) {
             const TextRec& o = lay.texts[k];
             if (t.own_box >= 0 && t.own_box == o.own_box) continue;  // lines of one box
-            if (t.ink.grown(1).meets(o.ink.grown(1)))
+            // side by side they need a word space between them, one above
+            // the other a little air
+            if (t.ink.grown(3, 1).meets(o.ink.grown(3, 1)))
                 problem(t.kind + " \"" + t.text + "\" runs into " + o.kind + " \"" + o.text + "\" (" +
                         line_of(o.where) + ") at " + where_at(std::max(t.ink.x0, o.ink.x0), std::max(t.ink.y0, o.ink.y0)) +
                         " (page y " + std::to_string(std::max(t.ink.y0, o.ink.y0)) + ")");
