@@ -589,20 +589,19 @@ bool is_number_word(const std::string& w) {
 
 bool is_unit_word(std::string w) {
     static const std::set<std::string> units = {
-        "V", "mV", "kV", "µV", "A", "mA", "kA", "µA", "Ω", "kΩ", "MΩ", "mΩ", "Ohm", "s", "ms", "µs", "us", "ns",
-        "min", "h", "Hz", "kHz", "MHz", "%", "°C", "°F", "°", "K", "bar", "mbar", "kPa", "Pa", "MPa", "hPa",
-        "psi", "rpm", "U/min", "tr/min", "ot/min", "ford/min", "W", "kW", "mW", "dB", "m", "mm", "cm", "km",
-        "g", "kg", "l", "ml", "Nm", "Div", "div", "ppm", "mH", "µF", "nF", "pF", "F", "H",
+        "V", "mV", "kV", "µV", "μV", "A", "mA", "kA", "µA", "μA", "Ω", "kΩ", "MΩ", "mΩ", "Ohm",
+        "s", "ms", "µs", "μs", "us", "ns", "min", "h", "Hz", "kHz", "MHz", "bit", "kbit", "%", "°C", "°F",
+        "°", "K", "bar", "mbar", "kPa", "Pa", "MPa", "hPa", "psi", "rpm", "W", "kW", "mW", "dB", "m", "mm",
+        "cm", "km", "g", "kg", "l", "ml", "Nm", "Div", "div", "ppm", "mH", "µF", "μF", "nF", "pF", "F", "H",
         "В", "мВ", "кВ", "мкВ", "А", "мА", "кА", "мкА", "Ом", "кОм", "МОм", "мОм", "с", "мс", "мкс", "нс",
         "мин", "ч", "Гц", "кГц", "МГц", "бар", "мбар", "кПа", "Па", "МПа", "Вт", "кВт", "дБ", "м", "мм",
-        "см", "км", "г", "кг", "л", "мл", "об/мин", "дел", "мГн", "мкФ"};
+        "см", "км", "г", "кг", "л", "мл", "об", "tr", "дел", "мГн", "мкФ"};  // об/мин, tr/min
     while (!w.empty() && std::strchr("),.;:!?\"'", w.back())) w.pop_back();
     for (const char* q : {"»", "”", "“", "…"})
         if (w.size() >= std::strlen(q) && w.compare(w.size() - std::strlen(q), std::string::npos, q) == 0)
             w.erase(w.size() - std::strlen(q));
-    if (units.count(w)) return true;
-    const auto slash = w.find('/');
-    return slash != std::string::npos && units.count(w.substr(0, slash)) != 0;
+    // "ms/div", "km/h", and a unit with a case ending: "12 V-os", "30 kV-nál"
+    return units.count(w.substr(0, w.find_first_of("/-"))) != 0;
 }
 
 std::vector<Word> split_words(const std::string& s, int base_style) {
