@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +59,42 @@ Colour hex(const std::string& s) {
 }
 
 // ------------------------------------------------------------------ canvas
+// What a sketch or drawing put where, so that its texts can be checked
+// against the lines and fills around them and against each other.
+struct ShapeRec {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // box of the coverage, inclusive
+    std::vector<std::uint8_t> cov;         // coverage 0..255 inside the box
+    std::vector<std::pair<float, float>> ends;  // a line's two ends: it may lead to a text
+    int owner = -1;  // the text this shape belongs to (a span's arrow, a level's line)
+    std::string what;
+    int at(int x, int y) const {
+        if (x < x0 || x > x1 || y < y0 || y > y1) return 0;
+        return cov[static_cast<std::size_t>(y - y0) * (x1 - x0 + 1) + (x - x0)];
+    }
+};
+
+struct Box {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive; empty when x1 < x0
+    bool empty() const { return x1 < x0; }
+    Box grown(int m) const { return {x0 - m, y0 - m, x1 + m, y1 + m}; }
+    Box grown(int mx, int my) const { return {x0 - mx, y0 - my, x1 + mx, y1 + my}; }
+    bool meets(const Box& o) const {
+        return !empty() && !o.empty() && x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1;
+    }
+};
+
+struct TextRec {
+    std::string text, kind, where;
+    Box ink;
+    int shapes_before = 0;  // shapes drawn before the text
+    int own_box = -1;       // the fill of a box the text is written in (then its outline follows)
+};
+
+struct Layout {
+    std::vector<ShapeRec> shapes;
+    std::vector<TextRec> texts;
+};
+
 struct Canvas {
     // Wider than a page, so that drawing that runs off the page's right edge
     // is caught instead of silently cut.
@@ -67,6 +104,8 @@ struct Canvas {
     std::vector<float> mask;  // coverage of the shape being drawn
     int mx0 = 0, my0 = 0, mx1 = -1, my1 = -1;
     int used = 0;  // rows that may hold paint since the last reset
+    Layout* layout = nullptr;  // records the shapes painted while set
+    std::string shape_what;    // names the shapes painted next, for messages
     Canvas() : px(static_cast<std::size_t>(w) * h * 3, 1.0f), mask(static_cast<std::size_t>(w) * h, 0) {}
     // White again; the mask is always left clear by paint().
     void reset() {
@@ -96,6 +135,21 @@ struct Canvas {
         my1 = -1;
     }
     void paint(Colour c, float alpha = 1.0f) {
+        // A see-through patch is a label's own backing, not drawing.
+        if (layout && alpha >= 1.0f && mx1 >= mx0) {
+            ShapeRec r;
+            r.x0 = mx0;
+            r.y0 = my0;
+            r.x1 = mx1;
+            r.y1 = my1;
+            r.what = shape_what;
+            r.cov.resize(static_cast<std::size_t>(mx1 - mx0 + 1) * (my1 - my0 + 1));
+            for (int y = my0; y <= my1; ++y)
+                for (int x = mx0; x <= mx1; ++x)
+                    r.cov[static_cast<std::size_t>(y - my0) * (mx1 - mx0 + 1) + (x - mx0)] =
+                        static_cast<std::uint8_t>(std::lround(mask[static_cast<std::size_t>(y) * w + x] * 255));
+            layout->shapes.push_back(std::move(r));
+        }
         for (int y = my0; y <= my1; ++y)
             for (int x = mx0; x <= mx1; ++x) {
                 float& m = mask[static_cast<std::size_t>(y) * w + x];
@@ -471,8 +525,12 @@ FT_Face face_for(int style) {
     return style == 1 ? g_fonts.bold : style == 2 ? g_fonts.mono : g_fonts.regular;
 }
 
+// The ink of the last text drawn: its visible pixels, for the layout checks.
+Box g_ink;
+
 // Width in pixels (26.6 advance rounded), optionally drawing at baseline y.
 float text_run(Canvas* cv, float x, float y, const std::string& s, int size, int style, Colour c) {
+    if (cv) g_ink = Box();
     FT_Face f = face_for(style);
     FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(size));
     float pen = x;
@@ -496,9 +554,15 @@ float text_run(Canvas* cv, float x, float y, const std::string& s, int size, int
             const int gx = static_cast<int>(std::lround(pen)) + f->glyph->bitmap_left;
             const int gy = static_cast<int>(std::lround(y)) - f->glyph->bitmap_top;
             for (unsigned r = 0; r < bm.rows; ++r)
-                for (unsigned q = 0; q < bm.width; ++q)
-                    cv->blend(gx + static_cast<int>(q), gy + static_cast<int>(r), c,
-                              bm.buffer[r * bm.pitch + q] / 255.0f);
+                for (unsigned q = 0; q < bm.width; ++q) {
+                    const unsigned char v = bm.buffer[r * bm.pitch + q];
+                    const int px = gx + static_cast<int>(q), py = gy + static_cast<int>(r);
+                    cv->blend(px, py, c, v / 255.0f);
+                    if (v < 64) continue;  // a faint fringe is not yet the letter
+                    if (g_ink.empty()) g_ink = {px, py, px, py};
+                    g_ink = {std::min(g_ink.x0, px), std::min(g_ink.y0, py), std::max(g_ink.x1, px),
+                             std::max(g_ink.y1, py)};
+                }
         }
         pen += f->glyph->advance.x / 64.0f;
         prev = gi;
@@ -515,6 +579,30 @@ struct Word {
     std::string text;
     int style;
 };
+
+// A number and its unit stay on one line ("50 V", "0…2 В", "30 kV"), in
+// every language: the space between them does not break.
+bool is_number_word(const std::string& w) {
+    if (w.empty() || !std::isdigit(static_cast<unsigned char>(w.back()))) return false;
+    return std::none_of(w.begin(), w.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
+}
+
+bool is_unit_word(std::string w) {
+    static const std::set<std::string> units = {
+        "V", "mV", "kV", "µV", "μV", "A", "mA", "kA", "µA", "μA", "Ω", "kΩ", "MΩ", "mΩ", "Ohm",
+        "s", "ms", "µs", "μs", "us", "ns", "min", "h", "Hz", "kHz", "MHz", "bit", "kbit", "%", "°C", "°F",
+        "°", "K", "bar", "mbar", "kPa", "Pa", "MPa", "hPa", "psi", "rpm", "W", "kW", "mW", "dB", "m", "mm",
+        "cm", "km", "g", "kg", "l", "ml", "Nm", "Div", "div", "ppm", "mH", "µF", "μF", "nF", "pF", "F", "H",
+        "В", "мВ", "кВ", "мкВ", "А", "мА", "кА", "мкА", "Ом", "кОм", "МОм", "мОм", "с", "мс", "мкс", "нс",
+        "мин", "ч", "Гц", "кГц", "МГц", "бар", "мбар", "кПа", "Па", "МПа", "Вт", "кВт", "дБ", "м", "мм",
+        "см", "км", "г", "кг", "л", "мл", "об", "tr", "дел", "мГн", "мкФ"};  // об/мин, tr/min
+    while (!w.empty() && std::strchr("),.;:!?\"'", w.back())) w.pop_back();
+    for (const char* q : {"»", "”", "“", "…"})
+        if (w.size() >= std::strlen(q) && w.compare(w.size() - std::strlen(q), std::string::npos, q) == 0)
+            w.erase(w.size() - std::strlen(q));
+    // "ms/div", "km/h", and a unit with a case ending: "12 V-os", "30 kV-nál"
+    return units.count(w.substr(0, w.find_first_of("/-"))) != 0;
+}
 
 std::vector<Word> split_words(const std::string& s, int base_style) {
     std::vector<Word> out;
@@ -535,7 +623,10 @@ std::vector<Word> split_words(const std::string& s, int base_style) {
             bold = !bold;
             ++i;
         } else if (s[i] == ' ') {
-            flush();
+            std::size_t e = i + 1;
+            while (e < s.size() && s[e] != ' ' && s.compare(e, 2, "**") != 0) ++e;
+            if (is_number_word(cur) && is_unit_word(s.substr(i + 1, e - i - 1))) cur += ' ';
+            else flush();
         } else {
             cur += s[i];
         }
@@ -790,6 +881,82 @@ void link_button(Page& pg, const std::string& where, const std::string& rest, bo
     pg.y += h + 10;
 }
 
+// ------------------------------------------------------------------ layout check
+// Registers the text just drawn (its ink is g_ink) with the drawing's layout.
+int note_text(Canvas& cv, const std::string& kind, const std::string& s, int own_box = -1) {
+    if (!cv.layout || g_ink.empty()) return -1;
+    cv.layout->texts.push_back({s, kind, g_ctx.where, g_ink, static_cast<int>(cv.layout->shapes.size()), own_box});
+    return static_cast<int>(cv.layout->texts.size()) - 1;
+}
+
+std::string line_of(const std::string& where) {
+    const auto c = where.rfind(':');
+    return c == std::string::npos ? where : "line " + where.substr(c + 1);
+}
+
+// A sketch's or drawing's texts must be readable: no line, trace or edge of
+// a fill within a little of a text's ink, and no two texts touching. A text
+// may sit on a plain fill (the last shape before it that covers all round
+// it; what lay under that fill is hidden) or in its own box, and a line may
+// lead to it: a line that ends near the text, or the text's own span arrow
+// or level line, may come up to the text but not touch its letters.
+// WHERE_AT names a pixel in the drawing's own coordinates.
+template <typename WhereAt>
+void check_layout(const Layout& lay, WhereAt where_at) {
+    constexpr int CLEAR = 3;          // px of clear space round a text's ink
+    constexpr float LEAD_REACH = 12;  // px: a line ending this near a text leads to it
+    constexpr int VISIBLE = 96;       // coverage (of 255) that shows as a line
+    const std::string saved = g_ctx.where;
+    auto covers = [](const ShapeRec& sh, const Box& b) {
+        for (int y = b.y0; y <= b.y1; ++y)
+            for (int x = b.x0; x <= b.x1; ++x)
+                if (sh.at(x, y) < 128) return false;
+        return true;
+    };
+    for (std::size_t i = 0; i < lay.texts.size(); ++i) {
+        const TextRec& t = lay.texts[i];
+        g_ctx.where = t.where;
+        const Box r = t.ink.grown(CLEAR);
+        int bg = t.own_box;
+        for (int j = t.shapes_before - 1; j > bg; --j)
+            if (covers(lay.shapes[static_cast<std::size_t>(j)], r)) {
+                bg = j;
+                break;
+            }
+        for (int j = bg + 1; j < static_cast<int>(lay.shapes.size()); ++j) {
+            if (t.own_box >= 0 && j == t.own_box + 1) continue;  // the outline of its own box
+            const ShapeRec& sh = lay.shapes[static_cast<std::size_t>(j)];
+            if (!Box{sh.x0, sh.y0, sh.x1, sh.y1}.meets(r)) continue;
+            bool lead = sh.owner == static_cast<int>(i);
+            for (auto& e : sh.ends) {
+                const float dx = std::max({r.x0 - e.first, 0.0f, e.first - r.x1});
+                const float dy = std::max({r.y0 - e.second, 0.0f, e.second - r.y1});
+                if (std::hypot(dx, dy) <= LEAD_REACH) lead = true;
+            }
+            const Box zone = lead ? t.ink.grown(1) : r;
+            bool hit = false;
+            for (int y = std::max(zone.y0, sh.y0); y <= std::min(zone.y1, sh.y1) && !hit; ++y)
+                for (int x = std::max(zone.x0, sh.x0); x <= std::min(zone.x1, sh.x1) && !hit; ++x)
+                    if (sh.at(x, y) >= VISIBLE) {
+                        hit = true;
+                        problem(t.kind + " \"" + t.text + "\" runs into the " + sh.what + " at " + where_at(x, y) +
+                                " (page y " + std::to_string(y) + ")");
+                    }
+        }
+        for (std::size_t k = 0; k < i; ++k) {
+            const TextRec& o = lay.texts[k];
+            if (t.own_box >= 0 && t.own_box == o.own_box) continue;  // lines of one box
+            // side by side they need a word space between them, one above
+            // the other a little air
+            if (t.ink.grown(3, 1).meets(o.ink.grown(3, 1)))
+                problem(t.kind + " \"" + t.text + "\" runs into " + o.kind + " \"" + o.text + "\" (" +
+                        line_of(o.where) + ") at " + where_at(std::max(t.ink.x0, o.ink.x0), std::max(t.ink.y0, o.ink.y0)) +
+                        " (page y " + std::to_string(std::max(t.ink.y0, o.ink.y0)) + ")");
+        }
+    }
+    g_ctx.where = saved;
+}
+
 // ------------------------------------------------------------------ scope sketch
 struct ChannelScale {
     bool used = false;
@@ -923,6 +1090,8 @@ void scope(Page& pg, const std::string& where, int height, const std::vector<Lin
     auto X = [&](float d) { return gx0 + (gx1 - gx0) * d / 10; };
     auto Y = [&](const ChannelScale& s, float v) { return gy1 - (gy1 - gy0) * (v - s.lo) / (s.hi - s.lo); };
     auto Ydiv = [&](float d) { return gy1 - (gy1 - gy0) * d / 8; };
+    // The graticule is the sketch's background; what is drawn on it is checked.
+    Layout lay;
     // axis values at every division
     for (int i = 0; i <= 8; ++i) {
         const float y = gy0 + (gy1 - gy0) * i / 8;
@@ -946,15 +1115,21 @@ void scope(Page& pg, const std::string& where, int height, const std::vector<Lin
         if (e[0] == "levelA" || e[0] == "levelB") {
             const ChannelScale& s = e[0] == "levelA" ? sa : sb;
             const float y = Y(s, num(w, e[1]));
+            cv.layout = &lay;
+            cv.shape_what = "level line (" + line_of(w) + ")";
             polyline(cv, {{gx0, y}, {gx1, y}}, 1.5f, hex(e[0] == "levelA" ? "#6C8CF0" : "#F08080"), 6);
-            if (e.size() > 3) {
+            const std::size_t level_line = lay.shapes.size() - 1;
+            if (e.size() > 3) {  // levelX V "text" [XDIV]: the text at the left or from XDIV on
                 const float tw = text_width(e[2], 15, 0);
+                const float tx = e.size() > 4 ? X(num(w, e[3])) : gx0 + 6;
                 g_ctx.where = w;
-                if (gx0 + 9 + tw > gx1) problem("level text \"" + e[2] + "\" runs out of the graticule");
+                if (tx + 3 + tw > gx1) problem("level text \"" + e[2] + "\" runs out of the graticule");
                 cv.begin();
-                rrect_mask(cv, gx0 + 3, y - 18, tw + 6, 16, 3);
+                // high enough that a trace lying on the level stays clear of the descenders
+                rrect_mask(cv, tx - 3, y - 22, tw + 6, 17, 3);
                 cv.paint(hex("white"), 0.85f);
-                text_run(&cv, gx0 + 6, y - 5, e[2], 15, 0, hex(e[0] == "levelA" ? "A" : "B"));
+                text_run(&cv, tx, y - 9, e[2], 15, 0, hex(e[0] == "levelA" ? "A" : "B"));
+                lay.shapes[level_line].owner = note_text(cv, "level text", e[2]);
             }
         }
     }
@@ -964,7 +1139,10 @@ void scope(Page& pg, const std::string& where, int height, const std::vector<Lin
         if (tw + 6 > gx1 - gx0) problem("sketch text \"" + s + "\" is wider than the graticule");
         return std::max(gx0 + 3, std::min(tx, gx1 - 3 - tw));
     };
+    cv.layout = &lay;
+    cv.shape_what = "trace of channel A";
     if (!tra.empty()) polyline(cv, clip(tra, sa), 2.6f, hex("A"));
+    cv.shape_what = "trace of channel B";
     if (!trb.empty()) polyline(cv, clip(trb, sb), 2.6f, hex("B"));
     for (auto& e : extras) {
         const std::string& w = e.back();
@@ -980,24 +1158,45 @@ void scope(Page& pg, const std::string& where, int height, const std::vector<Lin
             rrect_mask(cv, tx - 3, ty - 15, tw + 6, 20, 3);
             cv.paint(hex("white"), 0.85f);
             text_run(&cv, tx, ty, e[3], 16, 1, hex(col));
+            note_text(cv, "sketch label", e[3]);
         } else if (e[0] == "arrow") {  // arrow X0 Y0 X1 Y1 in divisions
             if (e.size() < 6) fail(w, "arrow X0 Y0 X1 Y1");
-            arrow(cv, X(num(w, e[1])), Ydiv(num(w, e[2])), X(num(w, e[3])), Ydiv(num(w, e[4])), 1.8f,
-                  hex("#202020"));
-        } else if (e[0] == "span") {  // span X0 X1 YDIV "text": a measured interval
-            if (e.size() < 6) fail(w, "span X0 X1 Y \"text\"");
+            const float x0 = X(num(w, e[1])), y0 = Ydiv(num(w, e[2])), x1 = X(num(w, e[3])), y1 = Ydiv(num(w, e[4]));
+            cv.shape_what = "arrow (" + line_of(w) + ")";
+            const std::size_t before = lay.shapes.size();
+            arrow(cv, x0, y0, x1, y1, 1.8f, hex("#202020"));
+            if (lay.shapes.size() > before) lay.shapes.back().ends = {{x0, y0}, {x1, y1}};
+        } else if (e[0] == "span") {  // span X0 X1 YDIV "text" [left|right]: a measured interval
+            if (e.size() < 6) fail(w, "span X0 X1 Y \"text\" [left|right]");
+            // centred over the arrow, or beginning at its start or ending at
+            // its end when a line stands at the other end
+            const std::string align = e.size() > 6 ? e[5] : "";
+            if (!align.empty() && align != "left" && align != "right") fail(w, "span alignment must be left or right");
             const float x0 = X(num(w, e[1])), x1 = X(num(w, e[2]));
-            const float y = std::clamp(Ydiv(num(w, e[3])), gy0 + 24, gy1 - 6);
+            // the text stands clear of the arrow's heads, descenders too
+            const float y = std::clamp(Ydiv(num(w, e[3])), gy0 + 28, gy1 - 6);
+            cv.shape_what = "span arrow (" + line_of(w) + ")";
+            const std::size_t before = lay.shapes.size();
             arrow(cv, x0, y, x1, y, 1.6f, hex("#202020"), true);
             const float tw = text_width(e[4], 16, 1);
             g_ctx.where = w;
-            const float tx = inside_graticule(e[4], (x0 + x1) / 2 - tw / 2, tw);
+            const float tx = inside_graticule(
+                e[4], align == "left" ? x0 + 6 : align == "right" ? x1 - 6 - tw : (x0 + x1) / 2 - tw / 2, tw);
             cv.begin();
-            rrect_mask(cv, tx - 3, y - 21, tw + 6, 18, 3);
+            rrect_mask(cv, tx - 3, y - 25, tw + 6, 18, 3);
             cv.paint(hex("white"), 0.85f);
-            text_run(&cv, tx, y - 7, e[4], 16, 1, hex("#202020"));
+            text_run(&cv, tx, y - 11, e[4], 16, 1, hex("#202020"));
+            const int text = note_text(cv, "span text", e[4]);
+            if (lay.shapes.size() > before) lay.shapes[before].owner = text;
         }
     }
+    cv.layout = nullptr;
+    check_layout(lay, [&](int x, int y) {
+        char b[64];
+        std::snprintf(b, sizeof b, "x %.1f, y %.1f div", (x + 0.5f - gx0) * 10 / (gx1 - gx0),
+                      (gy1 - y - 0.5f) * 8 / (gy1 - gy0));
+        return std::string(b);
+    });
     pg.y = static_cast<int>(gy1) + 8;
     g_ctx.where = where;
     // legend
@@ -1042,6 +1241,8 @@ void diagram(Page& pg, const std::string& where, int height, const std::vector<L
     Canvas& cv = *pg.cv;
     const float ox = MARGIN, oy = static_cast<float>(pg.y);
     (void)where;
+    Layout lay;
+    cv.layout = &lay;
     auto P = [&](const std::string& w, const std::string& s) {
         const auto c = s.find(',');
         if (c == std::string::npos) fail(w, "point without comma: " + s);
@@ -1057,6 +1258,12 @@ void diagram(Page& pg, const std::string& where, int height, const std::vector<L
         };
         auto opt = [&](std::size_t i, const std::string& d) { return i < t.size() ? t[i] : d; };
         const std::string& c = t[0];
+        cv.shape_what = c + " (" + line_of(w) + ")";
+        const std::size_t shapes_before = lay.shapes.size();
+        // a line's ends, where it may lead to a text
+        auto ends = [&](float x0, float y0, float x1, float y1) {
+            if (lay.shapes.size() > shapes_before) lay.shapes.back().ends = {{ox + x0, oy + y0}, {ox + x1, oy + y1}};
+        };
         if (c == "box") {  // box X Y W H FILL "text" [size]
             const float x = ox + n(1), y = oy + n(2), bw = n(3), bh = n(4);
             cv.begin();
@@ -1080,6 +1287,7 @@ void diagram(Page& pg, const std::string& where, int height, const std::vector<L
                         problem("box line \"" + p + "\" is " + std::to_string(static_cast<int>(tw)) +
                                 " px wide, the box " + std::to_string(static_cast<int>(bw)) + " px");
                     text_run(&cv, x + bw / 2 - tw / 2, ty, p, size, st, hex("#111111"));
+                    note_text(cv, "box line", p, static_cast<int>(shapes_before));
                     ty += lh;
                 }
             }
@@ -1098,9 +1306,11 @@ void diagram(Page& pg, const std::string& where, int height, const std::vector<L
         } else if (c == "line" || c == "dline") {  // line X0 Y0 X1 Y1 COLOUR [W]
             polyline(cv, {{ox + n(1), oy + n(2)}, {ox + n(3), oy + n(4)}}, t.size() > 6 ? n(6) : 2,
                      hex(opt(5, "black")), c == "dline" ? 6 : 0);
+            ends(n(1), n(2), n(3), n(4));
         } else if (c == "arrow" || c == "arrow2") {
             arrow(cv, ox + n(1), oy + n(2), ox + n(3), oy + n(4), t.size() > 6 ? n(6) : 2.2f,
                   hex(opt(5, "black")), c == "arrow2");
+            ends(n(1), n(2), n(3), n(4));
         } else if (c == "wire" || c == "poly" || c == "fill") {  // wire COLOUR W x,y x,y ...
             if (t.size() < 4) fail(w, c + " COLOUR WIDTH x,y ...");
             Pts p;
@@ -1115,6 +1325,7 @@ void diagram(Page& pg, const std::string& where, int height, const std::vector<L
                 }
             } else {
                 polyline(cv, p, n(2), hex(t[1]));
+                ends(p.front().first - ox, p.front().second - oy, p.back().first - ox, p.back().second - oy);
             }
         } else if (c == "text" || c == "ctext" || c == "rtext" || c == "btext" ||
                    c == "bctext") {  // text X Y SIZE COLOUR "text"
@@ -1127,6 +1338,7 @@ void diagram(Page& pg, const std::string& where, int height, const std::vector<L
             if (c == "rtext") x -= tw;
             text_in_page(s, x, tw);
             text_run(&cv, x, oy + n(2), s, size, st, hex(opt(4, "black")));
+            note_text(cv, "drawing text", s);
         } else if (c == "probe") {  // probe X Y CH [ANGLE_DEG]: tip at X,Y
             const std::string ch = opt(3, "A");
             const float x = ox + n(1), y = oy + n(2);
@@ -1207,6 +1419,7 @@ void diagram(Page& pg, const std::string& where, int height, const std::vector<L
                 cv.paint(hex("copper"));
                 text_in_page(parts[i], x + 24, text_width(parts[i], 16, 0));
                 text_run(&cv, x + 24, py + 6, parts[i], 16, 0, hex("#111111"));
+                note_text(cv, "connector pin", parts[i]);
             }
         } else if (c == "pickup") {  // pickup X Y CH: capacitive HT clip round a lead at X,Y
             const std::string ch = opt(3, "A");
@@ -1279,6 +1492,11 @@ void diagram(Page& pg, const std::string& where, int height, const std::vector<L
             fail(w, "unknown diagram command '" + c + "'");
         }
     }
+    cv.layout = nullptr;
+    check_layout(lay, [&](int x, int y) {
+        return "x " + std::to_string(static_cast<int>(x - ox)) + ", y " + std::to_string(static_cast<int>(y - oy)) +
+               " of the drawing";
+    });
     pg.y += height + 10;
 }
 
