@@ -1,7 +1,5 @@
 # The editions' text tables, label tables and character numberings, built from
 # the wording in data/texts by tools/textgen/textgen.py.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
-
 set(ORBA_TEXT_DATA ${CMAKE_SOURCE_DIR}/data/texts)
 file(GLOB_RECURSE ORBA_TEXT_SOURCES CONFIGURE_DEPENDS
      ${ORBA_TEXT_DATA}/*.txt ${ORBA_TEXT_DATA}/*.tsv)
@@ -20,21 +18,6 @@ foreach(ed B J V)
     VERBATIM)
   list(APPEND ORBA_GENERATED_SOURCES ${cpp})
   set(ORBA_CHARSET_${ed} ${cs})
-endforeach()
-
-# The character numberings are needed when CMake configures the font
-# generators, before any build step runs: write them now as well (the build
-# step above keeps them current when the wording changes).
-foreach(ed B J V)
-  string(TOLOWER ${ed} low)
-  execute_process(
-    COMMAND ${Python3_EXECUTABLE} ${ORBA_TEXTGEN} table --edition ${ed}
-            --data ${ORBA_TEXT_DATA} --cpp ${ORBA_GEN_DIR}/ui_texts_${low}.cpp
-            --charset ${ORBA_GEN_DIR}/charset_${low}.txt
-    RESULT_VARIABLE rc ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "textgen failed for edition ${ed}: ${err}")
-  endif()
 endforeach()
 
 # The table of text ids for people: data/texts/TEXT_IDS.md.

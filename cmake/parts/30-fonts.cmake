@@ -1,7 +1,5 @@
 # Character decoder tables and the built-in fonts.
 
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
-
 # ---------------------------------------------------------------- decoders
 set(ORBA_DECODER_TABLES ${ORBA_GEN_DIR}/decoder_tables.cpp)
 add_custom_command(
@@ -49,7 +47,6 @@ foreach(ed B J V)
   list(APPEND ORBA_FONT_CHARSET_ARGS --charset ${ed}=${cs})
   list(APPEND ORBA_FONT_CHARSETS ${cs})
 endforeach()
-set(ORBA_FONT_CHARSET_FILES ${ORBA_FONT_CHARSETS} CACHE INTERNAL "character sets of the text fonts")
 
 set(ORBA_FONT_ARGS
     --fonts ${CMAKE_SOURCE_DIR}/data/fonts/fonts.txt

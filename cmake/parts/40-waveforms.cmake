@@ -1,6 +1,5 @@
 # The simulator's waveform tables, generated from the readable descriptions
 # in data/waveforms; the plot tool and the acquisition benchmark.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 file(GLOB ORBA_WAVE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/waveforms/*.wave)
 list(SORT ORBA_WAVE_SOURCES)

@@ -1,6 +1,5 @@
 # The built-in vector images: drawings under data/images turned into C++
 # tables by tools/imagegen.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
 file(GLOB ORBA_IMAGE_DRAWINGS CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/data/images/*.img
      ${CMAKE_SOURCE_DIR}/data/images/palette.txt

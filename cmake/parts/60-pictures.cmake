@@ -25,7 +25,7 @@ set(ORBA_HELP_DIR ${CMAKE_BINARY_DIR}/KEORBA/HELP)
 file(GLOB_RECURSE ORBA_PAGE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/pages/*.page)
 list(SORT ORBA_PAGE_SOURCES)
 if(ORBA_PAGE_SOURCES)
-set(ORBA_PAGES_STAMPS)
+set(ORBA_PAGES_TARGETS)
 foreach(lang en ${ORBA_HELP_LANGUAGES})
   if(lang STREQUAL "en")
     set(folder HelpEnUs)
@@ -51,7 +51,8 @@ foreach(lang en ${ORBA_HELP_LANGUAGES})
     DEPENDS page_render ${ORBA_PAGE_SOURCES} ${catalogues}
     COMMENT "Rendering help pages and guide pictures into ${folder}"
     VERBATIM)
-  list(APPEND ORBA_PAGES_STAMPS ${stamp})
+  add_custom_target(orba_help_pages_${lang} DEPENDS ${stamp})
+  list(APPEND ORBA_PAGES_TARGETS orba_help_pages_${lang})
   # Previews for review: cmake --build build --target page_previews (English)
   # or page_previews_de, ... into build/page_previews[/LANG]
   if(lang STREQUAL "en")
@@ -66,8 +67,14 @@ foreach(lang en ${ORBA_HELP_LANGUAGES})
     DEPENDS page_render ${ORBA_PAGE_SOURCES} ${catalogues}
     VERBATIM)
 endforeach()
-add_custom_target(orba_help_pages ALL DEPENDS ${ORBA_PAGES_STAMPS})
-list(APPEND ORBA_DATA_TARGETS orba_help_pages)
+# Each stamp belongs to its language's target alone, so that no two targets
+# render the same folder at once.
+add_custom_target(orba_help_pages ALL)
+add_dependencies(orba_help_pages ${ORBA_PAGES_TARGETS})
+# The Japan and Vietnam editions show the English pages only.
+list(APPEND ORBA_DATA_TARGETS_B orba_help_pages)
+list(APPEND ORBA_DATA_TARGETS_J orba_help_pages_en)
+list(APPEND ORBA_DATA_TARGETS_V orba_help_pages_en)
 
 # Brings every catalogue up to date with the English sources:
 # cmake --build build --target page_catalogues

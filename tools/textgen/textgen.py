@@ -388,11 +388,18 @@ def write_table(args):
     out.append('};')
     out.append(f'const u16 TEXT_BOX_SPEC_COUNT_{letter} = {len(rows)};')
     out.append('')
-    write_if_changed(args.cpp, '\n'.join(out) + '\n')
+    # Always written: the build runs this only when a source changed, and an
+    # output left older than its sources would run it on every build.
+    write_file(args.cpp, '\n'.join(out) + '\n')
     cs = ''.join(f'{code} U+{ord(c):04X}\n' for c, code in sorted(codes.items(), key=lambda x: x[1]))
-    write_if_changed(args.charset, cs)
+    write_file(args.charset, cs)
     if args.verbose:
         print(f'edition {letter}: {len(codes)} non-ASCII characters, string data {data_len} bytes')
+
+
+def write_file(path, text):
+    with open(path, 'w', encoding='utf-8') as f:
+        f.write(text)
 
 
 def write_if_changed(path, text):
@@ -402,8 +409,7 @@ def write_if_changed(path, text):
                 return
     except OSError:
         pass
-    with open(path, 'w', encoding='utf-8') as f:
-        f.write(text)
+    write_file(path, text)
 
 
 def write_doc(args):
