@@ -72,22 +72,6 @@ RunResult run_card(const std::string& dir) {
                             PANEL_OPEN + FIRST_FILE + "shot refused.png\n" + BOX_OK + EXIT + POWER);
 }
 
-// The setup the stored file holds now, read back through the firmware's own
-// check; false when it would not load.
-bool stored_setup(const std::string& dir, DeviceMode* out) {
-    const std::string saved_base = bc_base_path;
-    bc_base_path = dir;
-    cfg_defaults();
-    cfg_settings.keep_setup = 1;
-    mode_load_preset(7);
-    hal_mode_file_load();
-    const bool loaded = mode_get_preset_index() == 7;
-    *out = mode_current;
-    cfg_defaults();
-    bc_base_path = saved_base;
-    return loaded;
-}
-
 class DamagedCard : public ::testing::TestWithParam<DamagedSetup> {};
 
 }  // namespace

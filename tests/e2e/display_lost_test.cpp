@@ -16,6 +16,7 @@
 #include "board/bc_owf_file.h"
 #include "board/bc_settings.h"
 #include "board/vcl_main.h"
+#include "tests/support/damaged_setups.h"
 #include "tests/support/run_program.h"
 
 using namespace orbatest;
@@ -72,22 +73,6 @@ void write_card(const std::string& dir, u8 keep_setup, int stored_preset) {
     bc_base_path = saved_base;
 }
 
-// True when the stored setup passes the firmware's own check on loading.
-bool stored_setup_loads(const std::string& dir) {
-    const std::string saved_base = bc_base_path;
-    bc_base_path = dir;
-    cfg_defaults();
-    cfg_settings.keep_setup = 1;
-    mode_load_preset(7);
-    hal_mode_file_load();
-    // A refused file loads preset 0; a loaded one keeps the preset index.
-    const bool loaded = mode_get_preset_index() == 7;
-    cfg_defaults();
-    mode_load_preset(0);
-    bc_base_path = saved_base;
-    return loaded;
-}
-
 // The temporary files the card's writers rename into place: none is left.
 bool no_half_written(const std::string& dir) {
     return !file_exists(dir + "/KEORBA/KEORBA.SET.tmp") && !file_exists(dir + "/KEORBA/SYSTEM/LABSCOPE.TMP");
@@ -141,7 +126,7 @@ TEST_P(DisplayLost, SwitchesOffAtOnceStoringWhatLeavingWouldStore) {
     // The settings were stored as they changed: the file is the same 27 bytes.
     EXPECT_EQ(read_file(dir + SETTINGS), settings_before);
     EXPECT_TRUE(no_half_written(dir));
-    ASSERT_TRUE(stored_setup_loads(dir));
+    ASSERT_TRUE(stored_setup(dir, nullptr));
     const std::string stored = read_file(dir + STORED_SETUP);
     if (c.reference.empty()) {
         EXPECT_EQ(stored, stored_before);

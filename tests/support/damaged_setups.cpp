@@ -3,6 +3,9 @@
 #include <cfloat>
 #include <limits>
 
+#include "board/bc_settings.h"
+#include "board/vcl_main.h"
+
 namespace orbatest {
 
 namespace {
@@ -129,6 +132,22 @@ const std::vector<SetupSwitch>& setup_switches() {
 const std::vector<DamagedSetup>& damaged_setups() {
     static const std::vector<DamagedSetup> cases = all_cases();
     return cases;
+}
+
+bool stored_setup(const std::string& dir, DeviceMode* out) {
+    const std::string saved_base = bc_base_path;
+    bc_base_path = dir;
+    cfg_defaults();
+    cfg_settings.keep_setup = 1;
+    mode_load_preset(7);
+    hal_mode_file_load();
+    // A refused file loads preset 0; a loaded one keeps the preset index.
+    const bool loaded = mode_get_preset_index() == 7;
+    if (out != nullptr) *out = mode_current;
+    cfg_defaults();
+    mode_load_preset(0);
+    bc_base_path = saved_base;
+    return loaded;
 }
 
 }  // namespace orbatest

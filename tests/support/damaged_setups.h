@@ -33,4 +33,9 @@ inline void PrintTo(const DamagedSetup& d, std::ostream* os) { *os << d.name; }
 // Every case; each applies to any sound setup, preset 0 included.
 const std::vector<DamagedSetup>& damaged_setups();
 
+// The setup the card in folder dir stores now, read back through the
+// firmware's own loader and check; false when the loader would refuse it.
+// out may be null.
+bool stored_setup(const std::string& dir, DeviceMode* out);
+
 }  // namespace orbatest
