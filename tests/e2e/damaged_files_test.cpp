@@ -48,14 +48,7 @@ void write_card(const std::string& dir, const DeviceMode& m, bool cut_short) {
     bc_set_save();
     mode_current = m;
     hal_mode_file_save();
-    AcquisitionSnapshot snap{};
-    snap.regs.samples = 1000;
-    snap.regs.total_length = 2000;
-    snap.regs.period = 10000;
-    snap.regs.channel_mask = 3;
-    snap.captured = 1;
-    std::vector<u8> a(ACQ_BUFFER_SIZE, 128), b(ACQ_BUFFER_SIZE, 128);
-    EXPECT_EQ(hal_owf_save("0:/KEORBA/OWFFILES/00000001.OWF", &m, &snap, a.data(), b.data()), 0);
+    save_waveform(m, 128, 128);
     if (cut_short) {
         const std::string f = dir + "/KEORBA/OWFFILES/00000001.OWF";
         std::filesystem::resize_file(f, std::filesystem::file_size(f) - 1);

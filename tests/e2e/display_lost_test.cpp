@@ -60,14 +60,7 @@ void write_card(const std::string& dir, u8 keep_setup, int stored_preset) {
     cfg_settings.keep_setup = keep_setup;
     bc_set_save();
     mode_load_preset(5);
-    AcquisitionSnapshot snap{};
-    snap.regs.samples = 1000;
-    snap.regs.total_length = 2000;
-    snap.regs.period = 10000;
-    snap.regs.channel_mask = 3;
-    snap.captured = 1;
-    std::vector<u8> a(ACQ_BUFFER_SIZE, 100), b(ACQ_BUFFER_SIZE, 150);
-    EXPECT_EQ(hal_owf_save("0:/KEORBA/OWFFILES/00000001.OWF", &mode_current, &snap, a.data(), b.data()), 0);
+    save_waveform(mode_current, 100, 150);
     cfg_defaults();
     mode_load_preset(0);
     bc_base_path = saved_base;

@@ -1,8 +1,13 @@
 #include "tests/support/damaged_setups.h"
 
+#include <gtest/gtest.h>
+
 #include <cfloat>
 #include <limits>
+#include <vector>
 
+#include "acquisition/acq.h"
+#include "board/bc_owf_file.h"
 #include "board/bc_settings.h"
 #include "board/vcl_main.h"
 
@@ -132,6 +137,17 @@ const std::vector<SetupSwitch>& setup_switches() {
 const std::vector<DamagedSetup>& damaged_setups() {
     static const std::vector<DamagedSetup> cases = all_cases();
     return cases;
+}
+
+void save_waveform(const DeviceMode& m, u8 a, u8 b) {
+    AcquisitionSnapshot snap{};
+    snap.regs.samples = 1000;
+    snap.regs.total_length = 2000;
+    snap.regs.period = 10000;
+    snap.regs.channel_mask = 3;
+    snap.captured = 1;
+    std::vector<u8> buf_a(ACQ_BUFFER_SIZE, a), buf_b(ACQ_BUFFER_SIZE, b);
+    EXPECT_EQ(hal_owf_save("0:/KEORBA/OWFFILES/00000001.OWF", &m, &snap, buf_a.data(), buf_b.data()), 0);
 }
 
 bool stored_setup(const std::string& dir, DeviceMode* out) {

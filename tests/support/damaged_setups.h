@@ -38,4 +38,9 @@ const std::vector<DamagedSetup>& damaged_setups();
 // out may be null.
 bool stored_setup(const std::string& dir, DeviceMode* out);
 
+// Saves the waveform file 00000001.OWF of setup m on the card the firmware
+// currently uses, as the program writes it: a completed record of 1000
+// samples at 10 us, both channels, buffers filled with the codes a and b.
+void save_waveform(const DeviceMode& m, u8 a, u8 b);
+
 }  // namespace orbatest
