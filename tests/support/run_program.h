@@ -13,6 +13,23 @@ struct RunResult {
     int status = -1;
     std::string out;
     std::string err;
+    bool timed_out = false;  // killed at the run limit; the test has failed
+};
+
+// Every run of a program is limited in wall-clock time (120 s, generous for
+// a sanitizer build on a loaded machine): a run still going at its limit is
+// killed with every process it started, and the test fails saying so, with
+// status -1. RunLimit sets another limit while it lives.
+double run_limit_seconds();
+class RunLimit {
+public:
+    explicit RunLimit(double seconds);
+    ~RunLimit();
+    RunLimit(const RunLimit&) = delete;
+    RunLimit& operator=(const RunLimit&) = delete;
+
+private:
+    double before_;
 };
 
 // A fresh empty folder under the build tree, named after the running test.
