@@ -102,6 +102,41 @@ TEST(CardWriteFaults, ADeleteTheCardRefusesIsReportedAndTheViewerStays) {
     EXPECT_NE(pixel(load_png(dir + "/deleted.png"), 400, 2), 0xFFA500u);
 }
 
+// A card that takes no writes, or refuses the temporary folder where the
+// list is built, still lists its stored waveform and opens it; the list
+// file is not made on it.
+TEST(CardWriteFaults, ALockedCardListsAndOpensItsStoredWaveform) {
+    struct Case {
+        const char* name;
+        std::string protect;
+    } cases[] = {
+        {"whole_card", whole_card()},
+        {"temp_folder", "KEORBA/SYSTEM/TEMP"},
+    };
+    const std::string base = scratch_dir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = base + "/" + c.name;
+        const auto saved = run_headless(program_path('B'), dir, SAVE_ONE);
+        ASSERT_EQ(saved.status, 0) << saved.err;
+        const std::string list_file = dir + "/KEORBA/SYSTEM/TEMP/MnItems.tmp";
+        ASSERT_FALSE(file_exists(list_file));
+        {
+            const CardWriteProtect locked(c.protect);
+            const auto r = run_headless(program_path('B'), dir,
+                                        BOOT + OPEN_SCOPE + FILE_BUTTON + PANEL_OPEN + shot("list") + FIRST_FILE +
+                                            shot("viewer") + VIEWER_EXIT + SCOPE_EXIT + CLOSE);
+            ASSERT_EQ(r.status, 0) << r.err;
+        }
+        EXPECT_FALSE(error_box_shown(dir + "/list.png"));
+        expect_matches_reference(dir + "/list.png", "waveform_list_locked_card");
+        // The viewer: its title bar and the stored traces.
+        EXPECT_EQ(pixel(load_png(dir + "/viewer.png"), 400, 2), 0xFFA500u);
+        EXPECT_GT(red_in_graph(dir + "/viewer.png"), 200);
+        EXPECT_FALSE(file_exists(list_file));
+    }
+}
+
 // The keep-setup switch with a card that refuses the settings, the stored
 // setup, or both: the switch shown is the switch stored, and the stored
 // setup goes only once the settings say it is no longer kept.
