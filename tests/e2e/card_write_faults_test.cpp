@@ -24,6 +24,7 @@ const std::string OPEN_SCOPE = "tap 400 170\nwait 300\n";
 const std::string RUN_STOP = "tap 737 451\nwait 300\n";
 const std::string SCOPE_EXIT = "tap 737 23\nwait 300\n";
 const std::string TIME_BASE = "tap 737 262\nwait 300\n";
+const std::string TRIGGER = "tap 737 305\nwait 300\n";
 const std::string DISPLAY = "tap 737 358\nwait 300\n";
 const std::string FILE_BUTTON = "tap 737 399\nwait 200\n";
 const std::string PANEL_OPEN = "tap 223 245\nwait 300\n";
@@ -193,6 +194,74 @@ TEST(CardWriteFaults, KeepSetupSwitchShowsWhatTheCardHoldsAndKeepsWhatItReliesOn
         if (std::string(c.name) == "settings_refused_on_to_off")
             expect_matches_reference(dir + "/box.png", "setup_keep_refused");
     }
+}
+
+// Leaving the scope with keep-setup on while the card refuses the stored
+// setup: the file error box says it over the scope, the main menu follows,
+// and the card still holds the setup before. A card that takes it shows no
+// box.
+TEST(CardWriteFaults, AStoredSetupTheCardRefusesIsSaidWhenTheScopeIsLeft) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        const char* protect;   // write-protected folders, or none
+        const char* folder;    // a folder made in the way, relative to SYSTEM
+        bool refused;
+    } cases[] = {
+        {"stored", "", "", false},
+        {"system_locked", "KEORBA/SYSTEM", "", true},
+        {"stored_setup_is_a_folder", "", "LABSCOPE.ODM", true},
+        {"temporary_is_a_folder", "", "LABSCOPE.TMP", true},
+    };
+    const std::string base = scratch_dir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = base + "/" + c.name;
+        const std::string stored = dir + "/KEORBA/SYSTEM/LABSCOPE.ODM";
+        const auto prepared =
+            run_headless(program_path('B'), dir, BOOT + OPEN_SETUP + row(3) + SETUP_BACK + OPEN_SCOPE + SCOPE_EXIT + CLOSE);
+        ASSERT_EQ(prepared.status, 0) << prepared.err;
+        ASSERT_TRUE(file_exists(stored));
+        const std::string before = read_file(stored);
+        if (std::string(c.folder) == "LABSCOPE.ODM") fs::remove(stored);
+        if (*c.folder) fs::create_directory(dir + "/KEORBA/SYSTEM/" + c.folder);
+        {
+            const CardWriteProtect locked(c.protect);
+            // The falling slope, so that the setup to store differs.
+            const auto r = run_headless(program_path('B'), dir,
+                                        BOOT + OPEN_SCOPE + TRIGGER + tap(540, 244) + TRIGGER + SCOPE_EXIT +
+                                            shot("left") +
+                                            (c.refused ? BOX_OK : std::string()) + shot("main") + CLOSE);
+            ASSERT_EQ(r.status, 0) << r.err;
+        }
+        EXPECT_EQ(error_box_shown(dir + "/left.png"), c.refused);
+        expect_matches_reference(dir + "/main.png", "main_menu_B_en");
+        if (std::string(c.name) == "system_locked")
+            expect_matches_reference(dir + "/left.png", "scope_setup_store_refused");
+        if (*c.folder) {
+            EXPECT_TRUE(fs::is_directory(dir + "/KEORBA/SYSTEM/" + c.folder));
+        }
+        if (std::string(c.folder) != "LABSCOPE.ODM") {
+            EXPECT_EQ(read_file(stored) == before, c.refused);
+        }
+    }
+}
+
+// An empty folder named like the stored setup is the user's, not a stored
+// setup: switching keep-setup off stores the switch and leaves the folder.
+TEST(CardWriteFaults, SwitchingKeepSetupOffLeavesAFolderNamedLikeTheStoredSetup) {
+    const std::string dir = scratch_dir();
+    const auto on = run_headless(program_path('B'), dir, BOOT + OPEN_SETUP + row(3) + SETUP_BACK + CLOSE);
+    ASSERT_EQ(on.status, 0) << on.err;
+    const std::string folder = dir + "/KEORBA/SYSTEM/LABSCOPE.ODM";
+    std::filesystem::create_directory(folder);
+    const auto off = run_headless(program_path('B'), dir,
+                                  BOOT + OPEN_SETUP + shot("before") + row(3) + shot("after") + SETUP_BACK + CLOSE);
+    ASSERT_EQ(off.status, 0) << off.err;
+    EXPECT_FALSE(error_box_shown(dir + "/after.png"));
+    EXPECT_FALSE(same(dir, "after", "before"));
+    EXPECT_EQ(read_file(dir + "/KEORBA/KEORBA.SET")[26], 0);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
 // Every other screen that rewrites the settings file: a change the card
