@@ -266,21 +266,32 @@ TEST(CardWriteFaults, SwitchingKeepSetupOffLeavesAFolderNamedLikeTheStoredSetup)
 
 // Every other screen that rewrites the settings file: a change the card
 // refuses is reported, and the screen comes back as it was before the tap.
+// The setting in memory is what the card holds, too: the screen opened
+// again from the main menu (the scope screen takes its cursors from the
+// settings) shows no trace of the refused change.
 TEST(CardWriteFaults, SettingsScreensShowNoChangeTheCardRefused) {
     struct Case {
         const char* name;
         std::string reach;   // from the main menu to the screen, shot "before" included
         std::string change;  // the tap that changes a setting
         std::string leave;   // back to the main menu after the box
+        std::string again;   // the screen once more, shot "again", and back
     } cases[] = {
         // The language list returns to the setup menu, still in English.
-        {"language", OPEN_SETUP + shot("before") + row(0), row(0), SETUP_BACK},
-        {"backlight_switch", OPEN_SETUP + row(2) + shot("before"), tap(50, 202), POWER_BACK + SETUP_BACK},
-        {"backlight_minutes", OPEN_SETUP + row(2) + shot("before"), tap(120, 202), POWER_BACK + SETUP_BACK},
-        {"auto_off_minutes", OPEN_SETUP + row(2) + shot("before"), tap(739, 202), POWER_BACK + SETUP_BACK},
-        {"points_per_screen", OPEN_SCOPE + TIME_BASE + shot("before"), tap(380, 340), TIME_BASE + SCOPE_EXIT},
-        {"trace_style", OPEN_SCOPE + DISPLAY + shot("before"), tap(150, 268), DISPLAY + SCOPE_EXIT},
-        {"cursors", OPEN_SCOPE + DISPLAY + shot("before"), tap(450, 211), DISPLAY + SCOPE_EXIT},
+        {"language", OPEN_SETUP + shot("before") + row(0), row(0), SETUP_BACK,
+         OPEN_SETUP + shot("again") + SETUP_BACK},
+        {"backlight_switch", OPEN_SETUP + row(2) + shot("before"), tap(50, 202), POWER_BACK + SETUP_BACK,
+         OPEN_SETUP + row(2) + shot("again") + POWER_BACK + SETUP_BACK},
+        {"backlight_minutes", OPEN_SETUP + row(2) + shot("before"), tap(120, 202), POWER_BACK + SETUP_BACK,
+         OPEN_SETUP + row(2) + shot("again") + POWER_BACK + SETUP_BACK},
+        {"auto_off_minutes", OPEN_SETUP + row(2) + shot("before"), tap(739, 202), POWER_BACK + SETUP_BACK,
+         OPEN_SETUP + row(2) + shot("again") + POWER_BACK + SETUP_BACK},
+        {"points_per_screen", OPEN_SCOPE + TIME_BASE + shot("before"), tap(380, 340), TIME_BASE + SCOPE_EXIT,
+         OPEN_SCOPE + TIME_BASE + shot("again") + TIME_BASE + SCOPE_EXIT},
+        {"trace_style", OPEN_SCOPE + DISPLAY + shot("before"), tap(150, 268), DISPLAY + SCOPE_EXIT,
+         OPEN_SCOPE + DISPLAY + shot("again") + DISPLAY + SCOPE_EXIT},
+        {"cursors", OPEN_SCOPE + DISPLAY + shot("before"), tap(450, 211), DISPLAY + SCOPE_EXIT,
+         OPEN_SCOPE + DISPLAY + shot("again") + DISPLAY + SCOPE_EXIT},
     };
     const std::string base = scratch_dir();
     for (const Case& c : cases) {
@@ -294,11 +305,12 @@ TEST(CardWriteFaults, SettingsScreensShowNoChangeTheCardRefused) {
             const CardWriteProtect locked("KEORBA");
             const auto r = run_headless(program_path('B'), dir,
                                         BOOT + c.reach + c.change + shot("box") + BOX_OK + shot("after") + c.leave +
-                                            shot("main") + CLOSE);
+                                            shot("main") + c.again + CLOSE);
             ASSERT_EQ(r.status, 0) << r.err;
         }
         EXPECT_TRUE(error_box_shown(dir + "/box.png"));
         EXPECT_TRUE(same(dir, "after", "before"));
+        EXPECT_TRUE(same(dir, "again", "before"));
         EXPECT_EQ(read_file(dir + "/KEORBA/KEORBA.SET"), settings);
         expect_matches_reference(dir + "/main.png", "main_menu_B_en");
     }
