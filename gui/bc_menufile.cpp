@@ -58,6 +58,16 @@ void close_stream() {
 
 bool in_memory(const std::string& host) { return g_memory.active && g_memory.host == host; }
 
+// An empty list in memory in place of the list file host.
+Stream start_memory(const std::string& host) {
+    g_memory.active = true;
+    g_memory.host = host;
+    g_memory.size = 0;
+    Stream s;
+    s.memory = true;
+    return s;
+}
+
 Stream open_list(const std::string& host, const char* mode) {
     Stream s;
     const bool create = mode[0] == 'w';
@@ -70,10 +80,7 @@ Stream open_list(const std::string& host, const char* mode) {
     if (s.file != nullptr) {
         if (in_memory(host)) g_memory.active = false;
     } else {
-        g_memory.active = true;
-        g_memory.host = host;
-        g_memory.size = 0;
-        s.memory = true;
+        s = start_memory(host);
     }
     return s;
 }
@@ -312,18 +319,32 @@ u16 bc_menu_list_build_from_dir(const char* folder, const char* list_path, const
     std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         return compare_names(a.c_str(), b.c_str()) < 0;
     });
-    bool written = true;
-    for (const std::string& name : names) {
-        MenuListItem r{};
-        r.id = found + 1;
-        r.selectable = 1;
-        std::memcpy(r.name, name.c_str(), name.size() + 1);
-        r.index = found;
-        written = bc_menu_list_append(&r) == 0 && written;
-        ++found;
+    const auto write_list = [&]() {
+        bool written = true;
+        found = 0;
+        for (const std::string& name : names) {
+            MenuListItem r{};
+            r.id = found + 1;
+            r.selectable = 1;
+            std::memcpy(r.name, name.c_str(), name.size() + 1);
+            r.index = found;
+            written = bc_menu_list_append(&r) == 0 && written;
+            ++found;
+        }
+        const MenuListItem end{};
+        return bc_menu_list_append(&end) == 0 && written;
+    };
+    bool written = write_list();
+    if (!written && g_stream.file != nullptr) {
+        // The card took the file but not its records (a full card): the
+        // list goes to memory all the same.
+        std::string list_host;
+        bc_map_path(list_path, list_host);
+        close_stream();
+        g_stream = start_memory(list_host);
+        g_open = 1;
+        written = write_list();
     }
-    const MenuListItem end{};
-    written = bc_menu_list_append(&end) == 0 && written;
     bc_menu_list_close();
     if (count != nullptr) *count = found;
     if (!written) return BC_ERR_NO_FILE;

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <strings.h>
+#include <sys/resource.h>
 
 #include "board/bc_storage.h"
 #include "board/vcl_main.h"
@@ -289,6 +291,29 @@ TEST_F(MenuFileTest, SortMovesContentsAndKeepsIdsAndEqualNamesInOrder) {
             EXPECT_EQ(u32(recs[i].slot), 10u + from[i]);
         }
     }
+}
+
+// A full card takes the list file but not its records: the list is kept in
+// memory all the same.
+TEST_F(MenuFileTest, AFullCardListsFromMemory) {
+    make_files(3);
+    // No file may grow: every write to the card fails as on a full card.
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto xfsz = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = before;
+    full.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    u32 count = 0;
+    const u16 rc = bc_menu_list_build_from_dir("0:/KEORBA/OWFFILES", BC_MENU_LIST_PATH, "OWF", &count);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, xfsz);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(count, 3u);
+    const auto recs = records();
+    ASSERT_EQ(recs.size(), 4u);
+    EXPECT_STREQ(recs[0].name, "00000001.OWF");
+    EXPECT_STREQ(recs[2].name, "00000003.OWF");
 }
 
 // A list of the most items a list holds, kept in memory: every record is
