@@ -3,6 +3,7 @@
 #include "board/bc_storage.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <fcntl.h>
@@ -70,6 +71,23 @@ CardWriteProtect::CardWriteProtect(const std::string& folders) {
 }
 
 CardWriteProtect::~CardWriteProtect() { ::unsetenv("ORBA_WRITE_PROTECT"); }
+
+FullCard::FullCard() {
+    rlimit r{};
+    EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &r), 0);
+    limit_ = r.rlim_cur;
+    signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    r.rlim_cur = 0;
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &r), 0);
+}
+
+FullCard::~FullCard() {
+    rlimit r{};
+    getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = static_cast<rlim_t>(limit_);
+    setrlimit(RLIMIT_FSIZE, &r);
+    std::signal(SIGXFSZ, signal_);
+}
 
 std::string whole_card() {
     std::string folders;

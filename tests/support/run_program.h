@@ -64,6 +64,22 @@ public:
     CardWriteProtect& operator=(const CardWriteProtect&) = delete;
 };
 
+// While it lives, no file this test program writes may grow, as on a full
+// card: files can be made, but a write of any byte fails (the file size
+// limit 0, with its signal ignored). For in-process tests: the shots of a
+// headless run could not be written either.
+class FullCard {
+public:
+    FullCard();
+    ~FullCard();
+    FullCard(const FullCard&) = delete;
+    FullCard& operator=(const FullCard&) = delete;
+
+private:
+    unsigned long long limit_;
+    void (*signal_)(int);
+};
+
 // Every folder of the card, for a card that is write-protected as a whole.
 std::string whole_card();
 

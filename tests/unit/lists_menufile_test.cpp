@@ -4,14 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <strings.h>
-#include <sys/resource.h>
 
 #include "board/bc_storage.h"
 #include "board/vcl_main.h"
@@ -297,17 +295,12 @@ TEST_F(MenuFileTest, SortMovesContentsAndKeepsIdsAndEqualNamesInOrder) {
 // memory all the same.
 TEST_F(MenuFileTest, AFullCardListsFromMemory) {
     make_files(3);
-    // No file may grow: every write to the card fails as on a full card.
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    const auto xfsz = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit full = before;
-    full.rlim_cur = 0;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
     u32 count = 0;
-    const u16 rc = bc_menu_list_build_from_dir("0:/KEORBA/OWFFILES", BC_MENU_LIST_PATH, "OWF", &count);
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, xfsz);
+    u16 rc;
+    {
+        const orbatest::FullCard full;
+        rc = bc_menu_list_build_from_dir("0:/KEORBA/OWFFILES", BC_MENU_LIST_PATH, "OWF", &count);
+    }
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(count, 3u);
     const auto recs = records();

@@ -1,10 +1,8 @@
 // The stored setup KEORBA/SYSTEM/LABSCOPE.ODM: round trip, and every kind of
 // damaged or foreign file falls back to preset 0.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <cmath>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -195,15 +193,11 @@ TEST_F(ModeFile, FailedSaveKeepsThePreviousFile) {
 TEST_F(ModeFile, AFullCardRefusesTheSaveAndKeepsThePreviousFile) {
     const std::string good = stored_setup();
     mode_load_preset(9);
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    const auto xfsz = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit full = before;
-    full.rlim_cur = 0;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
-    const u16 rc = hal_mode_file_save();
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, xfsz);
+    u16 rc;
+    {
+        const orbatest::FullCard full;
+        rc = hal_mode_file_save();
+    }
     EXPECT_EQ(rc, ERR_FILE_WRITE);
     EXPECT_EQ(orbatest::read_file(path()), good);
     EXPECT_FALSE(orbatest::file_exists(dir_ + "/KEORBA/SYSTEM/LABSCOPE.TMP"));
