@@ -1,10 +1,13 @@
 // The stored scope setup KEORBA/SYSTEM/LABSCOPE.ODM: a 48-byte header with
 // two byte sums, then the 134-byte setup. A file that is missing, damaged,
 // foreign or describes an impossible setup is never reported: the lab scope
-// simply starts from preset 0.
+// simply starts from preset 0. A setup the card refuses to store is
+// reported by the caller, since the next start would not find it.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "acquisition/mode.h"
 #include "board/bc_settings.h"
@@ -18,13 +21,6 @@ constexpr u32 ODM_VERSION = 1;
 constexpr u32 ODM_DATA_SUMMED = 130;  // the reserved float at 130 is outside the sum
 
 std::string odm_path() { return bc_card_path("KEORBA/SYSTEM/LABSCOPE.ODM"); }
-
-bool file_exists(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
-}
 
 // Reads and checks the whole file; true with the setup in out.
 bool odm_read(DeviceMode* out) {
@@ -58,8 +54,8 @@ void bc_odm_load() {
     mode_mark_saved();
 }
 
-void bc_odm_save() {
-    if (cfg_settings.keep_setup != 1) return;
+u16 bc_odm_save() {
+    if (cfg_settings.keep_setup != 1) return 0;
     OdmHeader h{};
     h.version = ODM_VERSION;
     std::strncpy(h.name, "LabScope", sizeof h.name);
@@ -71,20 +67,27 @@ void bc_odm_save() {
     // leaves the previous setup in place.
     const std::string tmp = bc_card_path("KEORBA/SYSTEM/LABSCOPE.TMP");
     FILE* f = bc_card_fopen(tmp, "wb");
-    if (!f) return;
+    if (!f) return ERR_FILE_WRITE;
     bool ok = std::fwrite(&h, 1, sizeof h, f) == sizeof h &&
               std::fwrite(&mode_current, 1, sizeof mode_current, f) == sizeof mode_current;
     ok = std::fflush(f) == 0 && ok;
     ok = std::fclose(f) == 0 && ok;
-    if (!ok || bc_card_rename(tmp, odm_path()) != 0) bc_card_remove(tmp);
+    if (ok && bc_card_rename(tmp, odm_path()) == 0) return 0;
+    bc_card_remove(tmp);
+    return ERR_FILE_WRITE;
 }
 
 u16 bc_odm_delete() {
     const std::string path = odm_path();
-    if (!file_exists(path)) return 0;
+    // Only what the program stores goes: a folder of that name is the user's
+    // and holds no setup (the next start loads preset 0 past it), so the
+    // switch is off with nothing kept, and the folder stays as it is.
+    std::error_code ec;
+    const auto st = std::filesystem::symlink_status(path, ec);
+    if (ec || !std::filesystem::exists(st) || std::filesystem::is_directory(st)) return 0;
     return bc_card_remove(path) == 0 ? 0 : ERR_FILE_WRITE;
 }
 
 void hal_mode_file_load() { bc_odm_load(); }
-void hal_mode_file_save() { bc_odm_save(); }
+u16 hal_mode_file_save() { return bc_odm_save(); }
 u16 hal_mode_file_delete() { return bc_odm_delete(); }

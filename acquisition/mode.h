@@ -142,11 +142,14 @@ f32 mode_time_window(const DeviceMode* m);
 // every acquisition set-up writes them before they are read.
 u8 mode_is_valid(const DeviceMode* m, u16 text_count);
 
-// The stored setup KEORBA/SYSTEM/LABSCOPE.ODM. Delete: 0 when no file is
-// left, ERR_FILE_WRITE when the card refused to remove it.
+// The stored setup KEORBA/SYSTEM/LABSCOPE.ODM. Save: 0 when stored (or when
+// keep-setup is off and nothing is to be stored), ERR_FILE_WRITE when the
+// card refused it and holds the setup before. Delete: 0 when no stored setup
+// is left, ERR_FILE_WRITE when the card refused to remove it; a folder of
+// that name is not a stored setup and is left alone.
 void hal_mode_file_load();
-void hal_mode_file_save();
+u16 hal_mode_file_save();
 u16 hal_mode_file_delete();
 void bc_odm_load();
-void bc_odm_save();
+u16 bc_odm_save();
 u16 bc_odm_delete();

@@ -7,6 +7,7 @@
 #include "board/board_hooks.h"
 #include "board/touch_gesture.h"
 #include "board/vcl_main.h"
+#include "gui/dialogs.h"
 #include "gui/font.h"
 #include "gui/header_bar.h"
 #include "gui/text_label.h"
@@ -127,12 +128,16 @@ void app_labscope() {
     labscope_open = 1;
     scope_run_screen();
     labscope_open = 0;
-    hal_mode_file_save();
+    // The next start would show the setup before: say so, as every refused
+    // store is said.
+    const u16 r = hal_mode_file_save();
+    if (r != 0) dlg_error_code(r);
 }
 
 void app_labscope_power_off() {
     if (labscope_open != 1) return;
     mode_current = *scope_kept_setup();
+    // No screen is left to say a refusal on: the display is gone.
     hal_mode_file_save();
 }
 

@@ -182,7 +182,11 @@ u16 bc_help_show(const char* page_path) {
         bc_help_resolve_page(current, resolved);
         const u16 err = bc_obm_view(resolved, &link, &action);
         if (err) {
-            // Missing or damaged: show the page before it again.
+            // A missing page has had its box; a page that is there but cannot
+            // be shown (empty, cut short, damaged) says why in the error box,
+            // or the tap would seem to have done nothing. Then the page
+            // before it again.
+            if (resolved[0] != '\0') dlg_error_code(err);
             action = step_back() ? 0 : HELP_ACTION_EXIT;
             continue;
         }

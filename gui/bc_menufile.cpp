@@ -26,22 +26,71 @@ using namespace dlgutil;
 
 namespace {
 
+// A card that refuses the list file (locked, or its temporary folder
+// refused) must still list what it holds: the list then lives in memory,
+// for that one path, until the card takes a list file again. The records
+// are the file's, byte for byte; the list never holds more than the
+// records of MENU_LIST_MAX_ITEMS items and the end record.
+struct MemoryList {
+    bool active = false;
+    std::string host;  // the list file it stands in for
+    u8 bytes[(MENU_LIST_MAX_ITEMS + 1) * MENU_LIST_RECORD_SIZE];
+    u32 size = 0;
+};
+MemoryList g_memory;
+
+// A list file on the card, or the list in memory.
+struct Stream {
+    std::FILE* file = nullptr;
+    bool memory = false;
+    bool open() const { return file != nullptr || memory; }
+};
+
 // The one list-file stream that the routines share.
-std::FILE* g_stream = nullptr;
+Stream g_stream;
 u8 g_open = 0;
 
 void close_stream() {
-    if (g_open && g_stream != nullptr) std::fclose(g_stream);
-    g_stream = nullptr;
+    if (g_open && g_stream.file != nullptr) std::fclose(g_stream.file);
+    g_stream = Stream{};
     g_open = 0;
+}
+
+bool in_memory(const std::string& host) { return g_memory.active && g_memory.host == host; }
+
+// An empty list in memory in place of the list file host.
+Stream start_memory(const std::string& host) {
+    g_memory.active = true;
+    g_memory.host = host;
+    g_memory.size = 0;
+    Stream s;
+    s.memory = true;
+    return s;
+}
+
+Stream open_list(const std::string& host, const char* mode) {
+    Stream s;
+    const bool create = mode[0] == 'w';
+    if (!create && in_memory(host)) {
+        s.memory = true;
+        return s;
+    }
+    s.file = bc_card_fopen(host, mode);
+    if (!create) return s;
+    if (s.file != nullptr) {
+        if (in_memory(host)) g_memory.active = false;
+    } else {
+        s = start_memory(host);
+    }
+    return s;
 }
 
 u16 open_stream(const char* path, const char* mode) {
     close_stream();
     std::string host;
     if (!bc_map_path(path, host)) return BC_ERR_NO_FILE;
-    g_stream = bc_card_fopen(host, mode);
-    if (g_stream == nullptr) return BC_ERR_NO_FILE;
+    g_stream = open_list(host, mode);
+    if (!g_stream.open()) return BC_ERR_NO_FILE;
     g_open = 1;
     return 0;
 }
@@ -84,24 +133,40 @@ void decode(const u8* b, MenuListItem& r) {
     r.slot = get32(b + 49);
 }
 
-bool read_at(std::FILE* f, MenuListItem* record, u32 n) {
+bool read_at(const Stream& s, MenuListItem* record, u32 n) {
     *record = MenuListItem{};
-    if (f == nullptr) return false;
     u8 b[MENU_LIST_RECORD_SIZE];
     const long long offset = static_cast<long long>(n) * MENU_LIST_RECORD_SIZE;
-    if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0) return false;
-    if (std::fread(b, 1, sizeof b, f) != sizeof b) return false;
+    if (s.memory) {
+        if (offset + static_cast<long long>(sizeof b) > g_memory.size) return false;
+        std::memcpy(b, g_memory.bytes + offset, sizeof b);
+    } else {
+        if (s.file == nullptr) return false;
+        if (std::fseek(s.file, static_cast<long>(offset), SEEK_SET) != 0) return false;
+        if (std::fread(b, 1, sizeof b, s.file) != sizeof b) return false;
+    }
     decode(b, *record);
     return true;
 }
 
-bool write_at(std::FILE* f, const MenuListItem* record, u32 n) {
-    if (f == nullptr) return false;
+// At record n, or after the last record when n is -1.
+bool write_at(const Stream& s, const MenuListItem* record, s64 n) {
     u8 b[MENU_LIST_RECORD_SIZE];
     encode(*record, b);
-    const long long offset = static_cast<long long>(n) * MENU_LIST_RECORD_SIZE;
-    if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0) return false;
-    return std::fwrite(b, 1, sizeof b, f) == sizeof b && std::fflush(f) == 0;
+    if (s.memory) {
+        const u32 offset = n < 0 ? g_memory.size : static_cast<u32>(n) * MENU_LIST_RECORD_SIZE;
+        if (n > static_cast<s64>(MENU_LIST_MAX_ITEMS) || offset + sizeof b > sizeof g_memory.bytes) return false;
+        // A record past the end fills the gap with zeros, as a file does.
+        if (offset > g_memory.size) std::memset(g_memory.bytes + g_memory.size, 0, offset - g_memory.size);
+        std::memcpy(g_memory.bytes + offset, b, sizeof b);
+        if (offset + sizeof b > g_memory.size) g_memory.size = static_cast<u32>(offset + sizeof b);
+        return true;
+    }
+    if (s.file == nullptr) return false;
+    const int seek = n < 0 ? std::fseek(s.file, 0, SEEK_END)
+                           : std::fseek(s.file, static_cast<long>(n * MENU_LIST_RECORD_SIZE), SEEK_SET);
+    if (seek != 0) return false;
+    return std::fwrite(b, 1, sizeof b, s.file) == sizeof b && std::fflush(s.file) == 0;
 }
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -200,26 +265,20 @@ u16 bc_menu_list_open(const char* path) { return open_stream(path, "r+b"); }
 
 u16 bc_menu_list_open_start(const char* path) {
     const u16 rc = open_stream(path, "r+b");
-    if (rc == 0) std::rewind(g_stream);
+    if (rc == 0 && g_stream.file != nullptr) std::rewind(g_stream.file);
     return rc;
 }
 
 u16 bc_menu_list_read(MenuListItem* record, u32 n) {
-    return read_at(g_open ? g_stream : nullptr, record, n) ? 0 : BC_ERR_NO_FILE;
+    return read_at(g_open ? g_stream : Stream{}, record, n) ? 0 : BC_ERR_NO_FILE;
 }
 
 u16 bc_menu_list_write(const MenuListItem* record, u32 n) {
-    return write_at(g_open ? g_stream : nullptr, record, n) ? 0 : BC_ERR_NO_FILE;
+    return write_at(g_open ? g_stream : Stream{}, record, n) ? 0 : BC_ERR_NO_FILE;
 }
 
 u16 bc_menu_list_append(const MenuListItem* record) {
-    if (!g_open || g_stream == nullptr) return BC_ERR_NO_FILE;
-    u8 b[MENU_LIST_RECORD_SIZE];
-    encode(*record, b);
-    if (std::fseek(g_stream, 0, SEEK_END) != 0) return BC_ERR_NO_FILE;
-    return std::fwrite(b, 1, sizeof b, g_stream) == sizeof b && std::fflush(g_stream) == 0
-               ? 0
-               : BC_ERR_NO_FILE;
+    return write_at(g_open ? g_stream : Stream{}, record, -1) ? 0 : BC_ERR_NO_FILE;
 }
 
 u16 bc_menu_list_close() {
@@ -260,18 +319,32 @@ u16 bc_menu_list_build_from_dir(const char* folder, const char* list_path, const
     std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         return compare_names(a.c_str(), b.c_str()) < 0;
     });
-    bool written = true;
-    for (const std::string& name : names) {
-        MenuListItem r{};
-        r.id = found + 1;
-        r.selectable = 1;
-        std::memcpy(r.name, name.c_str(), name.size() + 1);
-        r.index = found;
-        written = bc_menu_list_append(&r) == 0 && written;
-        ++found;
+    const auto write_list = [&]() {
+        bool written = true;
+        found = 0;
+        for (const std::string& name : names) {
+            MenuListItem r{};
+            r.id = found + 1;
+            r.selectable = 1;
+            std::memcpy(r.name, name.c_str(), name.size() + 1);
+            r.index = found;
+            written = bc_menu_list_append(&r) == 0 && written;
+            ++found;
+        }
+        const MenuListItem end{};
+        return bc_menu_list_append(&end) == 0 && written;
+    };
+    bool written = write_list();
+    if (!written && g_stream.file != nullptr) {
+        // The card took the file but not its records (a full card): the
+        // list goes to memory all the same.
+        std::string list_host;
+        bc_map_path(list_path, list_host);
+        close_stream();
+        g_stream = start_memory(list_host);
+        g_open = 1;
+        written = write_list();
     }
-    const MenuListItem end{};
-    written = bc_menu_list_append(&end) == 0 && written;
     bc_menu_list_close();
     if (count != nullptr) *count = found;
     if (!written) return BC_ERR_NO_FILE;
@@ -282,10 +355,15 @@ u16 bc_menu_list_build_from_dir(const char* folder, const char* list_path, const
 u16 bc_menu_list_sort(const char* list_path) {
     std::string host;
     if (!bc_map_path(list_path, host)) return BC_ERR_NO_FILE;
-    std::error_code ec;
-    if (!std::filesystem::exists(host, ec)) return BC_ERR_NO_FILE;
-    std::FILE* f = bc_card_fopen(host, "r+b");
-    if (f == nullptr) return BC_ERR_NO_FILE;
+    Stream f;
+    if (in_memory(host)) {
+        f.memory = true;
+    } else {
+        std::error_code ec;
+        if (!std::filesystem::exists(host, ec)) return BC_ERR_NO_FILE;
+        f = open_list(host, "r+b");
+        if (f.file == nullptr) return BC_ERR_NO_FILE;
+    }
 
     // Neighbours are exchanged until a pass finds none out of order. After
     // an exchange at p only the pair before it can have come out of order,
@@ -308,7 +386,7 @@ u16 bc_menu_list_sort(const char* list_path) {
             ++p;
         }
     }
-    std::fclose(f);
+    if (f.file != nullptr) std::fclose(f.file);
     return 0;
 }
 

@@ -1,9 +1,12 @@
 // The file-list menu (Bc_menufile): a scrollable one-column list naming the
-// files of one card folder. The names are not held in memory: they live in
-// a list file of 53-byte records (MnItems.tmp in the temporary folder),
-// sorted by name, which the widget reads and rewrites one record at a time
-// through one module-wide stream. Each routine opens and closes that stream
-// itself; only one list may be in use at a time.
+// files of one card folder. The names live in a list file of 53-byte
+// records (MnItems.tmp in the temporary folder), sorted by name, which the
+// widget reads and rewrites one record at a time through one module-wide
+// stream. Each routine opens and closes that stream itself; only one list
+// may be in use at a time. When the card refuses to create the list file (a
+// locked card, a refused temporary folder), the same records are kept in
+// memory for that path instead, so that a card that takes no writes still
+// lists what it holds; the next list file the card takes replaces them.
 //
 // Use: fill a MenuFileList, bc_menu_init_defaults, bc_menu_layout,
 // bc_menu_draw; then per tap bc_menu_hit_test and the scroll routines;
@@ -118,7 +121,9 @@ struct MenuFileList {
 // a path that would leave the card is refused like a missing file. These
 // return 0, or BC_ERR_NO_FILE when the file could not be opened, read or
 // written in full.
-u16 bc_menu_list_create(const char* path);  // empty, then open at its start
+// Empty, then open at its start; on the card, or in memory when the card
+// refuses the file.
+u16 bc_menu_list_create(const char* path);
 u16 bc_menu_list_open(const char* path);
 u16 bc_menu_list_open_start(const char* path);
 // Record n. Anything short of a whole record (a damaged or truncated file,

@@ -24,6 +24,7 @@ const std::string OPEN_SCOPE = "tap 400 170\nwait 300\n";
 const std::string RUN_STOP = "tap 737 451\nwait 300\n";
 const std::string SCOPE_EXIT = "tap 737 23\nwait 300\n";
 const std::string TIME_BASE = "tap 737 262\nwait 300\n";
+const std::string TRIGGER = "tap 737 305\nwait 300\n";
 const std::string DISPLAY = "tap 737 358\nwait 300\n";
 const std::string FILE_BUTTON = "tap 737 399\nwait 200\n";
 const std::string PANEL_OPEN = "tap 223 245\nwait 300\n";
@@ -102,6 +103,41 @@ TEST(CardWriteFaults, ADeleteTheCardRefusesIsReportedAndTheViewerStays) {
     EXPECT_NE(pixel(load_png(dir + "/deleted.png"), 400, 2), 0xFFA500u);
 }
 
+// A card that takes no writes, or refuses the temporary folder where the
+// list is built, still lists its stored waveform and opens it; the list
+// file is not made on it.
+TEST(CardWriteFaults, ALockedCardListsAndOpensItsStoredWaveform) {
+    struct Case {
+        const char* name;
+        std::string protect;
+    } cases[] = {
+        {"whole_card", whole_card()},
+        {"temp_folder", "KEORBA/SYSTEM/TEMP"},
+    };
+    const std::string base = scratch_dir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = base + "/" + c.name;
+        const auto saved = run_headless(program_path('B'), dir, SAVE_ONE);
+        ASSERT_EQ(saved.status, 0) << saved.err;
+        const std::string list_file = dir + "/KEORBA/SYSTEM/TEMP/MnItems.tmp";
+        ASSERT_FALSE(file_exists(list_file));
+        {
+            const CardWriteProtect locked(c.protect);
+            const auto r = run_headless(program_path('B'), dir,
+                                        BOOT + OPEN_SCOPE + FILE_BUTTON + PANEL_OPEN + shot("list") + FIRST_FILE +
+                                            shot("viewer") + VIEWER_EXIT + SCOPE_EXIT + CLOSE);
+            ASSERT_EQ(r.status, 0) << r.err;
+        }
+        EXPECT_FALSE(error_box_shown(dir + "/list.png"));
+        expect_matches_reference(dir + "/list.png", "waveform_list_locked_card");
+        // The viewer: its title bar and the stored traces.
+        EXPECT_EQ(pixel(load_png(dir + "/viewer.png"), 400, 2), 0xFFA500u);
+        EXPECT_GT(red_in_graph(dir + "/viewer.png"), 200);
+        EXPECT_FALSE(file_exists(list_file));
+    }
+}
+
 // The keep-setup switch with a card that refuses the settings, the stored
 // setup, or both: the switch shown is the switch stored, and the stored
 // setup goes only once the settings say it is no longer kept.
@@ -160,23 +196,102 @@ TEST(CardWriteFaults, KeepSetupSwitchShowsWhatTheCardHoldsAndKeepsWhatItReliesOn
     }
 }
 
+// Leaving the scope with keep-setup on while the card refuses the stored
+// setup: the file error box says it over the scope, the main menu follows,
+// and the card still holds the setup before. A card that takes it shows no
+// box.
+TEST(CardWriteFaults, AStoredSetupTheCardRefusesIsSaidWhenTheScopeIsLeft) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        const char* protect;   // write-protected folders, or none
+        const char* folder;    // a folder made in the way, relative to SYSTEM
+        bool refused;
+    } cases[] = {
+        {"stored", "", "", false},
+        {"system_locked", "KEORBA/SYSTEM", "", true},
+        {"stored_setup_is_a_folder", "", "LABSCOPE.ODM", true},
+        {"temporary_is_a_folder", "", "LABSCOPE.TMP", true},
+    };
+    const std::string base = scratch_dir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = base + "/" + c.name;
+        const std::string stored = dir + "/KEORBA/SYSTEM/LABSCOPE.ODM";
+        const auto prepared =
+            run_headless(program_path('B'), dir, BOOT + OPEN_SETUP + row(3) + SETUP_BACK + OPEN_SCOPE + SCOPE_EXIT + CLOSE);
+        ASSERT_EQ(prepared.status, 0) << prepared.err;
+        ASSERT_TRUE(file_exists(stored));
+        const std::string before = read_file(stored);
+        if (std::string(c.folder) == "LABSCOPE.ODM") fs::remove(stored);
+        if (*c.folder) fs::create_directory(dir + "/KEORBA/SYSTEM/" + c.folder);
+        {
+            const CardWriteProtect locked(c.protect);
+            // The falling slope, so that the setup to store differs.
+            const auto r = run_headless(program_path('B'), dir,
+                                        BOOT + OPEN_SCOPE + TRIGGER + tap(540, 244) + TRIGGER + SCOPE_EXIT +
+                                            shot("left") +
+                                            (c.refused ? BOX_OK : std::string()) + shot("main") + CLOSE);
+            ASSERT_EQ(r.status, 0) << r.err;
+        }
+        EXPECT_EQ(error_box_shown(dir + "/left.png"), c.refused);
+        expect_matches_reference(dir + "/main.png", "main_menu_B_en");
+        if (std::string(c.name) == "system_locked")
+            expect_matches_reference(dir + "/left.png", "scope_setup_store_refused");
+        if (*c.folder) {
+            EXPECT_TRUE(fs::is_directory(dir + "/KEORBA/SYSTEM/" + c.folder));
+        }
+        if (std::string(c.folder) != "LABSCOPE.ODM") {
+            EXPECT_EQ(read_file(stored) == before, c.refused);
+        }
+    }
+}
+
+// An empty folder named like the stored setup is the user's, not a stored
+// setup: switching keep-setup off stores the switch and leaves the folder.
+TEST(CardWriteFaults, SwitchingKeepSetupOffLeavesAFolderNamedLikeTheStoredSetup) {
+    const std::string dir = scratch_dir();
+    const auto on = run_headless(program_path('B'), dir, BOOT + OPEN_SETUP + row(3) + SETUP_BACK + CLOSE);
+    ASSERT_EQ(on.status, 0) << on.err;
+    const std::string folder = dir + "/KEORBA/SYSTEM/LABSCOPE.ODM";
+    std::filesystem::create_directory(folder);
+    const auto off = run_headless(program_path('B'), dir,
+                                  BOOT + OPEN_SETUP + shot("before") + row(3) + shot("after") + SETUP_BACK + CLOSE);
+    ASSERT_EQ(off.status, 0) << off.err;
+    EXPECT_FALSE(error_box_shown(dir + "/after.png"));
+    EXPECT_FALSE(same(dir, "after", "before"));
+    EXPECT_EQ(read_file(dir + "/KEORBA/KEORBA.SET")[26], 0);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
 // Every other screen that rewrites the settings file: a change the card
 // refuses is reported, and the screen comes back as it was before the tap.
+// The setting in memory is what the card holds, too: the screen opened
+// again from the main menu (the scope screen takes its cursors from the
+// settings) shows no trace of the refused change.
 TEST(CardWriteFaults, SettingsScreensShowNoChangeTheCardRefused) {
     struct Case {
         const char* name;
         std::string reach;   // from the main menu to the screen, shot "before" included
         std::string change;  // the tap that changes a setting
         std::string leave;   // back to the main menu after the box
+        std::string again;   // the screen once more, shot "again", and back
     } cases[] = {
         // The language list returns to the setup menu, still in English.
-        {"language", OPEN_SETUP + shot("before") + row(0), row(0), SETUP_BACK},
-        {"backlight_switch", OPEN_SETUP + row(2) + shot("before"), tap(50, 202), POWER_BACK + SETUP_BACK},
-        {"backlight_minutes", OPEN_SETUP + row(2) + shot("before"), tap(120, 202), POWER_BACK + SETUP_BACK},
-        {"auto_off_minutes", OPEN_SETUP + row(2) + shot("before"), tap(739, 202), POWER_BACK + SETUP_BACK},
-        {"points_per_screen", OPEN_SCOPE + TIME_BASE + shot("before"), tap(380, 340), TIME_BASE + SCOPE_EXIT},
-        {"trace_style", OPEN_SCOPE + DISPLAY + shot("before"), tap(150, 268), DISPLAY + SCOPE_EXIT},
-        {"cursors", OPEN_SCOPE + DISPLAY + shot("before"), tap(450, 211), DISPLAY + SCOPE_EXIT},
+        {"language", OPEN_SETUP + shot("before") + row(0), row(0), SETUP_BACK,
+         OPEN_SETUP + shot("again") + SETUP_BACK},
+        {"backlight_switch", OPEN_SETUP + row(2) + shot("before"), tap(50, 202), POWER_BACK + SETUP_BACK,
+         OPEN_SETUP + row(2) + shot("again") + POWER_BACK + SETUP_BACK},
+        {"backlight_minutes", OPEN_SETUP + row(2) + shot("before"), tap(120, 202), POWER_BACK + SETUP_BACK,
+         OPEN_SETUP + row(2) + shot("again") + POWER_BACK + SETUP_BACK},
+        {"auto_off_minutes", OPEN_SETUP + row(2) + shot("before"), tap(739, 202), POWER_BACK + SETUP_BACK,
+         OPEN_SETUP + row(2) + shot("again") + POWER_BACK + SETUP_BACK},
+        {"points_per_screen", OPEN_SCOPE + TIME_BASE + shot("before"), tap(380, 340), TIME_BASE + SCOPE_EXIT,
+         OPEN_SCOPE + TIME_BASE + shot("again") + TIME_BASE + SCOPE_EXIT},
+        {"trace_style", OPEN_SCOPE + DISPLAY + shot("before"), tap(150, 268), DISPLAY + SCOPE_EXIT,
+         OPEN_SCOPE + DISPLAY + shot("again") + DISPLAY + SCOPE_EXIT},
+        {"cursors", OPEN_SCOPE + DISPLAY + shot("before"), tap(450, 211), DISPLAY + SCOPE_EXIT,
+         OPEN_SCOPE + DISPLAY + shot("again") + DISPLAY + SCOPE_EXIT},
     };
     const std::string base = scratch_dir();
     for (const Case& c : cases) {
@@ -190,11 +305,12 @@ TEST(CardWriteFaults, SettingsScreensShowNoChangeTheCardRefused) {
             const CardWriteProtect locked("KEORBA");
             const auto r = run_headless(program_path('B'), dir,
                                         BOOT + c.reach + c.change + shot("box") + BOX_OK + shot("after") + c.leave +
-                                            shot("main") + CLOSE);
+                                            shot("main") + c.again + CLOSE);
             ASSERT_EQ(r.status, 0) << r.err;
         }
         EXPECT_TRUE(error_box_shown(dir + "/box.png"));
         EXPECT_TRUE(same(dir, "after", "before"));
+        EXPECT_TRUE(same(dir, "again", "before"));
         EXPECT_EQ(read_file(dir + "/KEORBA/KEORBA.SET"), settings);
         expect_matches_reference(dir + "/main.png", "main_menu_B_en");
     }

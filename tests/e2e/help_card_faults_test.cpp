@@ -66,6 +66,19 @@ bool same_image(const plat::RgbImage& a, const plat::RgbImage& b) {
     return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
 }
 
+// The file error box of a damaged page: its blue title strip and, at its
+// left, the red icon.
+bool error_box_shown(const plat::RgbImage& img) {
+    if (pixel(img, 400, 150) != 0x0000FFu || pixel(img, 300, 150) != 0x0000FFu) return false;
+    int red = 0;
+    for (int y = 145; y <= 190; ++y)
+        for (int x = 68; x <= 112; ++x) {
+            const unsigned c = pixel(img, x, y);
+            if ((c >> 16) > 0xC0 && ((c >> 8) & 0xFF) < 0x60 && (c & 0xFF) < 0x60) ++red;
+        }
+    return red > 100;
+}
+
 struct LockedCase {
     const char* name;
     bool first_page_missing;  // else damaged
@@ -93,10 +106,10 @@ TEST_P(HelpOnLockedCard, EndsAtTheMainMenuAndLeavesTheCardAsItWas) {
         write_file(dir + "/KEORBA/HELP/HelpEnUs/" + c.history_top, damaged);
     const auto before = card_files(dir);
 
-    const ScreenPoint ok = missing_help_page_ok();
+    // Missing: the "page not available" box; damaged: the file error box.
+    const ScreenPoint ok = c.first_page_missing ? missing_help_page_ok() : file_error_box_ok(ERR_HEADER_CHECKSUM);
     std::string script = std::string(BOOT) + "shot menu.png\n" + OPEN_MANUAL;
-    if (c.first_page_missing)
-        script += "shot box.png\ntap " + std::to_string(ok.x) + " " + std::to_string(ok.y) + "\nwait 800\n";
+    script += "shot box.png\ntap " + std::to_string(ok.x) + " " + std::to_string(ok.y) + "\nwait 800\n";
     script += "shot after.png\nclose\n";
     const auto r = run_headless(program_path('B'), dir, script, "2025-04-03 09:05:00", LOCKED_CARD);
 
@@ -104,9 +117,8 @@ TEST_P(HelpOnLockedCard, EndsAtTheMainMenuAndLeavesTheCardAsItWas) {
     EXPECT_EQ(r.status, 0) << r.err;
     const auto menu = load_png(dir + "/menu.png");
     EXPECT_TRUE(same_image(load_png(dir + "/after.png"), menu)) << "not back at the main menu";
-    if (c.first_page_missing) {
-        EXPECT_FALSE(same_image(load_png(dir + "/box.png"), menu)) << "no box";
-    }
+    EXPECT_FALSE(same_image(load_png(dir + "/box.png"), menu)) << "no box";
+    EXPECT_EQ(error_box_shown(load_png(dir + "/box.png")), !c.first_page_missing);
     EXPECT_EQ(card_files(dir), before);
 }
 
@@ -158,6 +170,59 @@ TEST(HelpHomeMadePage, PictureAndLinksStayOffTheButtons) {
     // A tap on the picture follows the link.
     EXPECT_EQ(pixel(load_png(dir + "/link.png"), 50, 10), RED);
     EXPECT_EQ(read_file(dir + "/" + HISTORY), record("USERMAN/UM_MAIN.OBM") + record("USERMAN/OTHER.OBM"));
+}
+
+// Pages that are there but cannot be shown: the file error box says so,
+// for the manual's first page, a page reached by a link and a guide
+// picture of the test library; then the screen before comes back.
+TEST(HelpDamagedPage, IsSaidInTheErrorBoxAndTheScreenBeforeComesBack) {
+    std::string random(5000, '\0');
+    u32 state = 12345;
+    for (char& b : random) b = static_cast<char>((state = state * 1103515245u + 12345u) >> 16);
+    const std::string bytes[] = {std::string(), std::string("0123456789"), random, damaged_copy_of_manual()};
+    const char* const kinds[] = {"empty", "ten_bytes", "random", "checksum"};
+    const char* const GUIDE = "KEORBA/HELP/HelpEnUs/SENSORS/ABSMAIN.OBM";
+    const std::string OPEN_GUIDE = "tap 160 170\nwait 300\ntap 157 170\nwait 300\ntap 300 87\nwait 300\n"
+                                   "tap 300 205\nwait 800\n";
+    const ScreenPoint ok = file_error_box_ok(ERR_HEADER_CHECKSUM);
+    const std::string OK = "tap " + std::to_string(ok.x) + " " + std::to_string(ok.y) + "\nwait 800\n";
+    const std::string BACK_THREE = "tap 770 28\nwait 300\ntap 770 28\nwait 300\ntap 770 28\nwait 300\n";
+    const std::string base = scratch_dir();
+    for (int k = 0; k < 4; ++k) {
+        for (const std::string where : {"manual", "link", "guide"}) {
+            SCOPED_TRACE(std::string(kinds[k]) + " " + where);
+            const std::string dir = base + "/" + kinds[k] + "_" + where;
+            install_help_pages(dir);
+            std::string script = std::string(BOOT) + "shot menu.png\n";
+            if (where == "manual") {
+                replace_page(dir, MANUAL, &bytes[k]);
+                script += std::string(OPEN_MANUAL) + "shot box.png\n" + OK + "shot after.png\n";
+            } else if (where == "link") {
+                // A first page that is one link to the damaged page.
+                const std::string first = make_obm(700, 400, std::vector<u16>(700 * 400, 0x07E0),
+                                                   {{0, 0, 699, 399, 1, "USERMAN/OTHER.OBM"}});
+                replace_page(dir, MANUAL, &first);
+                write_file(dir + "/KEORBA/HELP/HelpEnUs/USERMAN/OTHER.OBM", bytes[k]);
+                script += std::string(OPEN_MANUAL) + "shot before.png\ntap 300 200\nwait 800\nshot box.png\n" + OK +
+                          "shot again.png\n" + VIEWER_EXIT + "shot after.png\n";
+            } else {
+                replace_page(dir, GUIDE, &bytes[k]);
+                script += OPEN_GUIDE + "shot box.png\n" + OK + "shot list.png\n" + BACK_THREE + "shot after.png\n";
+            }
+            const auto r = run_headless(program_path('B'), dir, script + "close\n");
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_TRUE(error_box_shown(load_png(dir + "/box.png")));
+            EXPECT_TRUE(same_image(load_png(dir + "/after.png"), load_png(dir + "/menu.png")));
+            if (where == "link") {
+                EXPECT_TRUE(same_image(load_png(dir + "/again.png"), load_png(dir + "/before.png")));
+            }
+            if (where == "guide") {
+                // The list the picture was chosen from.
+                EXPECT_EQ(pixel(load_png(dir + "/list.png"), 700, 5), 0xFF8000u);
+            }
+            if (k == 0 && where == "manual") expect_matches_reference(dir + "/box.png", "help_damaged_page_box");
+        }
+    }
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // The headless runner, as a user's script drives it, in all three programs.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "tests/support/run_program.h"
 
@@ -93,4 +97,33 @@ TEST(HeadlessRunner, SameScriptGivesTheSamePixels) {
     const std::string first = read_file(dir + "/s.png");
     ASSERT_EQ(run_headless(program_path('B'), dir, script).status, 0);
     EXPECT_EQ(read_file(dir + "/s.png"), first);
+}
+
+// A run that hangs is killed at its limit, with what it started, and fails
+// the test with a message instead of waiting for the test's timeout.
+TEST(HeadlessRunner, ARunPastItsLimitIsKilledWithItsChildrenAndFails) {
+    static std::string dir;
+    static RunResult r;
+    dir = scratch_dir();
+    const auto start = std::chrono::steady_clock::now();
+    {
+        const RunLimit limit(1.0);
+        EXPECT_NONFATAL_FAILURE(r = run_program("/bin/sh", dir, {"-c", "sleep 60 & echo $! > child; wait"}),
+                                "did not end within 1 s");
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_TRUE(r.timed_out);
+    EXPECT_EQ(r.status, -1);
+    // The shell's own child went with it (gone, or a zombie nobody reaped).
+    const std::string child = read_file(dir + "/child");
+    ASSERT_FALSE(child.empty());
+    const std::string stat = "/proc/" + std::to_string(std::stoi(child)) + "/stat";
+    bool ended = false;
+    for (int i = 0; i < 200 && !ended; ++i) {
+        const std::string s = read_file(stat);
+        const auto paren = s.rfind(')');
+        ended = s.empty() || (paren != std::string::npos && s.size() > paren + 2 && s[paren + 2] == 'Z');
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(ended);
 }

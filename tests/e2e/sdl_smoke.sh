@@ -23,6 +23,15 @@ cd "$work" || exit 1
     echo "no window with the Basic caption"; kill -KILL "$pid"; exit 1
   fi
   kill -TERM "$pid"
+  # A program that does not end is killed, not waited for until the
+  # test times out.
+  for i in $(seq 1 600); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "still running 60 s after SIGTERM"; kill -KILL "$pid"; exit 1
+  fi
   wait "$pid"; status=$?
   echo "exit status $status"
   exit "$status"' smoke "$program"

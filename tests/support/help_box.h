@@ -1,4 +1,5 @@
-// Where the help system's "page not available" box puts its button.
+// Where the help system's "page not available" box and the file error box
+// put their buttons.
 #pragma once
 
 #include "board/types.h"
@@ -22,6 +23,17 @@ inline ScreenPoint missing_help_page_ok() {
     req.line_count = 1;
     MessageBoxLayout lay;
     dlg_message_box_layout(&req, &lay);
+    return {static_cast<u16>((lay.inner[0].left + lay.inner[0].right) / 2),
+            static_cast<u16>((lay.inner[0].top + lay.inner[0].bottom) / 2)};
+}
+
+// The centre of the file error box's button, for a code (the box of a page
+// that is there but cannot be shown).
+inline ScreenPoint file_error_box_ok(u16 code) {
+    ErrorBoxText box;
+    dlg_error_request(code, &box);
+    MessageBoxLayout lay;
+    dlg_message_box_layout(&box.req, &lay);
     return {static_cast<u16>((lay.inner[0].left + lay.inner[0].right) / 2),
             static_cast<u16>((lay.inner[0].top + lay.inner[0].bottom) / 2)};
 }

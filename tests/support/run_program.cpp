@@ -3,11 +3,16 @@
 #include "board/bc_storage.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <fcntl.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -67,11 +72,47 @@ CardWriteProtect::CardWriteProtect(const std::string& folders) {
 
 CardWriteProtect::~CardWriteProtect() { ::unsetenv("ORBA_WRITE_PROTECT"); }
 
+FullCard::FullCard() {
+    rlimit r{};
+    EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &r), 0);
+    limit_ = r.rlim_cur;
+    signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    r.rlim_cur = 0;
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &r), 0);
+}
+
+FullCard::~FullCard() {
+    rlimit r{};
+    getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = static_cast<rlim_t>(limit_);
+    setrlimit(RLIMIT_FSIZE, &r);
+    std::signal(SIGXFSZ, signal_);
+}
+
 std::string whole_card() {
     std::string folders;
     for (const char* folder : bc_card_folders) folders += (folders.empty() ? "" : ":") + std::string(folder);
     return folders;
 }
+
+namespace {
+
+double g_run_limit_seconds = 120.0;
+
+// The script of a headless run, for the message of a run that hung.
+std::string script_of(const std::string& dir, const std::vector<std::string>& args) {
+    for (std::size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--headless") return read_file(dir + "/" + args[i + 1]);
+    return std::string();
+}
+
+}  // namespace
+
+double run_limit_seconds() { return g_run_limit_seconds; }
+
+RunLimit::RunLimit(double seconds) : before_(g_run_limit_seconds) { g_run_limit_seconds = seconds; }
+
+RunLimit::~RunLimit() { g_run_limit_seconds = before_; }
 
 RunResult run_program(const std::string& program, const std::string& dir,
                       const std::vector<std::string>& args, const std::vector<std::string>& env) {
@@ -79,6 +120,9 @@ RunResult run_program(const std::string& program, const std::string& dir,
     const std::string out_path = dir + "/.stdout", err_path = dir + "/.stderr";
     const pid_t pid = fork();
     if (pid == 0) {
+        // A group of its own, so that a run that hangs is ended with
+        // everything it started.
+        setpgid(0, 0);
         if (chdir(dir.c_str()) != 0) _exit(126);
         const int o = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int e = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -93,13 +137,40 @@ RunResult run_program(const std::string& program, const std::string& dir,
         execv(program.c_str(), argv.data());
         _exit(127);
     }
+    if (pid < 0) {
+        ADD_FAILURE() << "cannot start " << program;
+        return r;
+    }
+    setpgid(pid, pid);  // also here: the child may not have run yet
+
+    // Wall-clock time: a hang must cost this run's limit, not the whole
+    // test's timeout.
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() + std::chrono::duration<double>(g_run_limit_seconds);
     int st = 0;
-    waitpid(pid, &st, 0);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    for (;;) {
+        const pid_t done = waitpid(pid, &st, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) break;
+        if (clock::now() >= deadline) {
+            kill(-pid, SIGKILL);
+            while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+            }
+            r.timed_out = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    r.status = r.timed_out ? -1 : WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
     r.out = read_file(out_path);
     r.err = read_file(err_path);
     fs::remove(out_path);
     fs::remove(err_path);
+    if (r.timed_out) {
+        r.err += "\n[killed: still running after " + std::to_string(g_run_limit_seconds) + " s]";
+        ADD_FAILURE() << program << " did not end within " << g_run_limit_seconds
+                      << " s (wall clock) in " << dir << " and was killed; its script:\n"
+                      << script_of(dir, args);
+    }
     return r;
 }
 

@@ -13,6 +13,23 @@ struct RunResult {
     int status = -1;
     std::string out;
     std::string err;
+    bool timed_out = false;  // killed at the run limit; the test has failed
+};
+
+// Every run of a program is limited in wall-clock time (120 s, generous for
+// a sanitizer build on a loaded machine): a run still going at its limit is
+// killed with every process it started, and the test fails saying so, with
+// status -1. RunLimit sets another limit while it lives.
+double run_limit_seconds();
+class RunLimit {
+public:
+    explicit RunLimit(double seconds);
+    ~RunLimit();
+    RunLimit(const RunLimit&) = delete;
+    RunLimit& operator=(const RunLimit&) = delete;
+
+private:
+    double before_;
 };
 
 // A fresh empty folder under the build tree, named after the running test.
@@ -45,6 +62,22 @@ public:
     ~CardWriteProtect();
     CardWriteProtect(const CardWriteProtect&) = delete;
     CardWriteProtect& operator=(const CardWriteProtect&) = delete;
+};
+
+// While it lives, no file this test program writes may grow, as on a full
+// card: files can be made, but a write of any byte fails (the file size
+// limit 0, with its signal ignored). For in-process tests: the shots of a
+// headless run could not be written either.
+class FullCard {
+public:
+    FullCard();
+    ~FullCard();
+    FullCard(const FullCard&) = delete;
+    FullCard& operator=(const FullCard&) = delete;
+
+private:
+    unsigned long long limit_;
+    void (*signal_)(int);
 };
 
 // Every folder of the card, for a card that is write-protected as a whole.

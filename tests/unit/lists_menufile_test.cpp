@@ -248,38 +248,85 @@ TEST_F(MenuFileTest, TheNewestAreChosenByNumberAndNamesThatAreNoNumbersGiveWay) 
     }));
 }
 
+// On the card, and in memory when the card refuses the list file (the
+// temporary folder locked): the same records, sorted the same way, and
+// nothing written to the card.
 TEST_F(MenuFileTest, SortMovesContentsAndKeepsIdsAndEqualNamesInOrder) {
     EXPECT_EQ(bc_menu_list_sort(BC_MENU_LIST_PATH), BC_ERR_NO_FILE);
 
-    const char* names[] = {"c", "B", "a", "b", "_"};
-    ASSERT_EQ(bc_menu_list_create(BC_MENU_LIST_PATH), 0);
-    for (u32 i = 0; i < 5; ++i) {
-        MenuListItem r{};
-        r.id = i + 1;
-        r.selectable = 1;
-        std::snprintf(r.name, sizeof r.name, "%s", names[i]);
-        r.row = Rect{s16(i), 0, 0, 0};  // travels with the name
-        r.index = i;
-        r.slot = 10 + i;
-        bc_menu_list_append(&r);
-    }
-    const MenuListItem end{};
-    bc_menu_list_append(&end);
-    bc_menu_list_close();
-    EXPECT_EQ(bc_menu_list_sort(BC_MENU_LIST_PATH), 0);
+    for (const bool locked : {true, false}) {
+        SCOPED_TRACE(locked ? "in memory" : "on the card");
+        std::unique_ptr<orbatest::CardWriteProtect> lock;
+        if (locked) lock = std::make_unique<orbatest::CardWriteProtect>("KEORBA/SYSTEM/TEMP");
+        const char* names[] = {"c", "B", "a", "b", "_"};
+        ASSERT_EQ(bc_menu_list_create(BC_MENU_LIST_PATH), 0);
+        for (u32 i = 0; i < 5; ++i) {
+            MenuListItem r{};
+            r.id = i + 1;
+            r.selectable = 1;
+            std::snprintf(r.name, sizeof r.name, "%s", names[i]);
+            r.row = Rect{s16(i), 0, 0, 0};  // travels with the name
+            r.index = i;
+            r.slot = 10 + i;
+            EXPECT_EQ(bc_menu_list_append(&r), 0);
+        }
+        const MenuListItem end{};
+        EXPECT_EQ(bc_menu_list_append(&end), 0);
+        bc_menu_list_close();
+        EXPECT_EQ(bc_menu_list_sort(BC_MENU_LIST_PATH), 0);
+        EXPECT_EQ(fs::exists(list_file()), !locked);
 
-    // '_' (0x5F) sorts after the capitals it is compared with.
-    const char* sorted[] = {"a", "B", "b", "c", "_"};
-    const s16 from[] = {2, 1, 3, 0, 4};
-    const auto recs = records();
-    ASSERT_EQ(recs.size(), 6u);
-    for (u32 i = 0; i < 5; ++i) {
-        EXPECT_STREQ(recs[i].name, sorted[i]);
-        EXPECT_EQ(u32(recs[i].id), i + 1);
-        EXPECT_EQ(u32(recs[i].index), i);
-        EXPECT_EQ(s16(recs[i].row.left), from[i]);
-        EXPECT_EQ(u32(recs[i].slot), 10u + from[i]);
+        // '_' (0x5F) sorts after the capitals it is compared with.
+        const char* sorted[] = {"a", "B", "b", "c", "_"};
+        const s16 from[] = {2, 1, 3, 0, 4};
+        const auto recs = records();
+        ASSERT_EQ(recs.size(), 6u);
+        for (u32 i = 0; i < 5; ++i) {
+            EXPECT_STREQ(recs[i].name, sorted[i]);
+            EXPECT_EQ(u32(recs[i].id), i + 1);
+            EXPECT_EQ(u32(recs[i].index), i);
+            EXPECT_EQ(s16(recs[i].row.left), from[i]);
+            EXPECT_EQ(u32(recs[i].slot), 10u + from[i]);
+        }
     }
+}
+
+// A full card takes the list file but not its records: the list is kept in
+// memory all the same.
+TEST_F(MenuFileTest, AFullCardListsFromMemory) {
+    make_files(3);
+    u32 count = 0;
+    u16 rc;
+    {
+        const orbatest::FullCard full;
+        rc = bc_menu_list_build_from_dir("0:/KEORBA/OWFFILES", BC_MENU_LIST_PATH, "OWF", &count);
+    }
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(count, 3u);
+    const auto recs = records();
+    ASSERT_EQ(recs.size(), 4u);
+    EXPECT_STREQ(recs[0].name, "00000001.OWF");
+    EXPECT_STREQ(recs[2].name, "00000003.OWF");
+}
+
+// A list of the most items a list holds, kept in memory: every record is
+// there, and one more than the records of a full list is refused.
+TEST_F(MenuFileTest, AListInMemoryHoldsAFullListAndNoMore) {
+    make_files(300);
+    const orbatest::CardWriteProtect locked("KEORBA/SYSTEM/TEMP");
+    u32 count = 0;
+    EXPECT_EQ(bc_menu_list_build_from_dir("0:/KEORBA/OWFFILES", BC_MENU_LIST_PATH, "OWF", &count), 0);
+    EXPECT_EQ(count, MENU_LIST_MAX_ITEMS);
+    const auto recs = records();
+    ASSERT_EQ(recs.size(), MENU_LIST_MAX_ITEMS + 1);
+    EXPECT_STREQ(recs.front().name, "00000046.OWF");
+    EXPECT_STREQ(recs[MENU_LIST_MAX_ITEMS - 1].name, "00000300.OWF");
+    EXPECT_FALSE(fs::exists(list_file()));
+    ASSERT_EQ(bc_menu_list_open(BC_MENU_LIST_PATH), 0);
+    const MenuListItem extra{};
+    EXPECT_EQ(bc_menu_list_append(&extra), BC_ERR_NO_FILE);
+    EXPECT_EQ(bc_menu_list_write(&extra, MENU_LIST_MAX_ITEMS + 1), BC_ERR_NO_FILE);
+    bc_menu_list_close();
 }
 
 // ---------------------------------------------------------------- widget

@@ -88,9 +88,7 @@ protected:
         if (!form_) return;
         alarm(0);
         bc_touch_enabled = 0;
-        Form2 = nullptr;
-        form_.reset();
-        plat::application_shutdown();
+        orbatest::detach_headless_window(form_);
     }
     void TearDown() override { stop(); }
 

@@ -163,9 +163,9 @@ TEST_F(ModeFile, KeepSetupOffIgnoresAndKeepsNothing) {
     cfg_settings.keep_setup = 0;
     EXPECT_TRUE(loads_preset_zero(good));
     mode_load_preset(9);
-    hal_mode_file_save();
+    EXPECT_EQ(hal_mode_file_save(), 0);              // nothing to store is no refusal
     EXPECT_EQ(orbatest::read_file(path()), good);   // not rewritten
-    hal_mode_file_delete();                          // deleting ignores the switch
+    EXPECT_EQ(hal_mode_file_delete(), 0);            // deleting ignores the switch
     EXPECT_FALSE(orbatest::file_exists(path()));
     cfg_settings.keep_setup = 1;
     EXPECT_TRUE(loads_preset_zero(""));
@@ -180,10 +180,42 @@ TEST_F(ModeFile, FailedSaveKeepsThePreviousFile) {
     // The temporary file cannot be created: a folder stands in its place.
     std::filesystem::create_directory(dir_ + "/KEORBA/SYSTEM/LABSCOPE.TMP");
     mode_load_preset(9);
-    hal_mode_file_save();
+    EXPECT_EQ(hal_mode_file_save(), ERR_FILE_WRITE);
     EXPECT_EQ(orbatest::read_file(path()), good);
     std::filesystem::remove(dir_ + "/KEORBA/SYSTEM/LABSCOPE.TMP");
-    hal_mode_file_save();
+    EXPECT_EQ(hal_mode_file_save(), 0);
     EXPECT_NE(orbatest::read_file(path()), good);
     EXPECT_FALSE(orbatest::file_exists(dir_ + "/KEORBA/SYSTEM/LABSCOPE.TMP"));
+}
+
+// A full card: the temporary file is made but takes no bytes. The save is
+// refused and the setup before stays.
+TEST_F(ModeFile, AFullCardRefusesTheSaveAndKeepsThePreviousFile) {
+    const std::string good = stored_setup();
+    mode_load_preset(9);
+    u16 rc;
+    {
+        const orbatest::FullCard full;
+        rc = hal_mode_file_save();
+    }
+    EXPECT_EQ(rc, ERR_FILE_WRITE);
+    EXPECT_EQ(orbatest::read_file(path()), good);
+    EXPECT_FALSE(orbatest::file_exists(dir_ + "/KEORBA/SYSTEM/LABSCOPE.TMP"));
+}
+
+// A folder named like the stored setup is no stored setup: saving over it
+// is refused, loading passes it by, and deleting leaves it, empty or not.
+TEST_F(ModeFile, AFolderNamedLikeTheStoredSetupIsLeftAlone) {
+    for (const bool empty : {true, false}) {
+        std::filesystem::create_directory(path());
+        if (!empty) orbatest::write_file(path() + "/mine.txt", "mine");
+        mode_load_preset(9);
+        EXPECT_EQ(hal_mode_file_save(), ERR_FILE_WRITE);
+        EXPECT_FALSE(orbatest::file_exists(dir_ + "/KEORBA/SYSTEM/LABSCOPE.TMP"));
+        hal_mode_file_load();
+        EXPECT_EQ(mode_get_preset_index(), 0u);
+        EXPECT_EQ(hal_mode_file_delete(), 0);
+        EXPECT_TRUE(std::filesystem::is_directory(path())) << empty;
+        std::filesystem::remove_all(path());
+    }
 }

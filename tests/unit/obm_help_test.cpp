@@ -127,6 +127,12 @@ Step missing_page_ok() {
     return {p.x, p.y};
 }
 
+// The button of the file error box a damaged page gives.
+Step damaged_page_ok() {
+    const orbatest::ScreenPoint p = orbatest::file_error_box_ok(ERR_HEADER_CHECKSUM);
+    return {p.x, p.y};
+}
+
 TEST_F(HelpTest, HistoryFileIsAStackOfRecords) {
     bc_help_history_clear();
     EXPECT_EQ(history(), "");
@@ -214,8 +220,10 @@ TEST_F(HelpTest, DamagedOrMissingFirstPageEndsAtOnce) {
     std::string bad = page(kBlack);
     bad[3] ^= 1;
     put("HelpEnUs/T/BAD.OBM", bad);
-    run("T/BAD.OBM", {});
-    EXPECT_TRUE(seen_.empty());
+    // A damaged one: the file error box, then the run ends.
+    run("T/BAD.OBM", {damaged_page_ok()});
+    EXPECT_EQ(seen_.size(), 1u);
+    EXPECT_EQ(extra_exits_, 0);
     // A missing first page: the message box, then the run ends.
     run("T/NOWHERE.OBM", {missing_page_ok()});
     EXPECT_EQ(seen_.size(), 1u);
@@ -229,17 +237,20 @@ TEST_F(HelpTest, LockedCardRunFindsItsWayFromMemory) {
     const std::string left = record("T/A.OBM") + record("T/BAD.OBM");
     orbatest::write_file(dir_ + "/KEORBA/SYSTEM/TEMP/HELPHIST.TMP", left);
     const orbatest::CardWriteProtect locked(orbatest::whole_card());
-    // A damaged first page: nothing to go back to, whatever the file says.
-    run("T/BAD.OBM", {});
-    EXPECT_TRUE(seen_.empty());
+    // A damaged first page: its box, and nothing to go back to, whatever
+    // the file says.
+    run("T/BAD.OBM", {damaged_page_ok()});
+    EXPECT_EQ(seen_.size(), 1u);
+    EXPECT_EQ(extra_exits_, 0);
     // A missing one: one box, then the end.
     run("T/NOWHERE.OBM", {missing_page_ok()});
     EXPECT_EQ(seen_.size(), 1u);
     EXPECT_EQ(extra_exits_, 0);
-    // A -> B -> damaged page: B again; back shows A, back again ends.
-    run("T/A.OBM", {kLink, kLink, kBack, kBack});
+    // A -> B -> damaged page: its box over B, then B again; back shows A,
+    // back again ends.
+    run("T/A.OBM", {kLink, kLink, damaged_page_ok(), kBack, kBack});
     EXPECT_EQ(extra_exits_, 0);
-    EXPECT_EQ(seen_, (std::vector<unsigned>{host(kRed), host(kGreen), host(kGreen), host(kRed)}));
+    EXPECT_EQ(seen_, (std::vector<unsigned>{host(kRed), host(kGreen), host(kGreen), host(kGreen), host(kRed)}));
     EXPECT_EQ(history(), left);
     EXPECT_FALSE(orbatest::file_exists(dir_ + "/KEORBA/SYSTEM/TEMP/TRUNC.TMP"));
 }
@@ -247,9 +258,9 @@ TEST_F(HelpTest, LockedCardRunFindsItsWayFromMemory) {
 TEST_F(HelpTest, DamagedLinkTargetReturnsAlongTheWay) {
     // The same walk on a card that takes the writes keeps the file in step.
     put_way_to_damaged_page();
-    run("T/A.OBM", {kLink, kLink, kExit});
+    run("T/A.OBM", {kLink, kLink, damaged_page_ok(), kExit});
     EXPECT_EQ(extra_exits_, 0);
-    EXPECT_EQ(seen_, (std::vector<unsigned>{host(kRed), host(kGreen), host(kGreen)}));
+    EXPECT_EQ(seen_, (std::vector<unsigned>{host(kRed), host(kGreen), host(kGreen), host(kGreen)}));
     EXPECT_EQ(history(), record("T/A.OBM") + record("T/B.OBM"));
 }
 

@@ -51,9 +51,7 @@ protected:
         fs::create_directories(dir_);
     }
     void TearDown() override {
-        Form2 = nullptr;
-        form_.reset();
-        plat::application_shutdown();
+        orbatest::detach_headless_window(form_);
         cfg_defaults();
     }
 
