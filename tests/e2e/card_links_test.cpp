@@ -116,17 +116,14 @@ TEST_P(CardLinks, NothingOutsideTheCardIsWrittenAndTheCardKeepsItsOwnFiles) {
     const fs::path target = outside / place.filename();
     switch (c.kind) {
         case LINK_TO_FILE:
-            write_file(target.string(), fs::exists(place) ? read_file(place.string()) : "the user's own file");
-            fs::remove(place);
-            fs::create_symlink(target, place);
-            break;
-        case LINK_TO_NOTHING:
-            fs::create_symlink(target, place);
-            break;
         case HARD_LINK:
             write_file(target.string(), fs::exists(place) ? read_file(place.string()) : "the user's own file");
             fs::remove(place);
-            fs::create_hard_link(target, place);
+            if (c.kind == HARD_LINK) fs::create_hard_link(target, place);
+            else fs::create_symlink(target, place);
+            break;
+        case LINK_TO_NOTHING:
+            fs::create_symlink(target, place);
             break;
         case LINK_TO_FOLDER:
             fs::rename(place, target);
