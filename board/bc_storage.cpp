@@ -82,18 +82,21 @@ private:
 };
 
 // Where a change to the card lands: the open folder that holds the entry,
-// and the entry's name in it.
+// and the entry's name in it; top when that folder is the base.
 struct Place {
     Fd folder;
     std::string name;
+    bool top = false;
 };
 
 // Opens the folder that holds host_path, walking down from the base one
-// folder at a time and refusing a link at every step: a link on the card in
-// place of one of its folders must not carry a change into a folder outside
-// the card. The base itself is the working directory the user chose and may
-// lie behind links. Every change then names only the entry itself inside
-// that folder, so a link in the entry's place is changed, never its target.
+// folder at a time and refusing a link at every step below the card's own
+// folder: a link on the card in place of one of its folders must not carry a
+// change into a folder outside the card. The base and its folder KEORBA are
+// the user's choice, not the card's contents (a card kept elsewhere may be
+// linked in as KEORBA), so links are followed up to there. Every change then
+// names only the entry itself inside that folder, so a link in the entry's
+// place is changed, never its target.
 bool locate(const std::string& host_path, Place& place) {
     const std::string prefix = base() + "/";
     if (host_path.compare(0, prefix.size(), prefix) != 0) return fail(EXDEV);
@@ -111,12 +114,14 @@ bool locate(const std::string& host_path, Place& place) {
     Fd folder(::open(base().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0) return false;
     for (std::size_t i = 0; i + 1 < names.size(); ++i) {
-        Fd next(::openat(folder.get(), names[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        const int follow = i == 0 ? 0 : O_NOFOLLOW;
+        Fd next(::openat(folder.get(), names[i].c_str(), O_RDONLY | O_DIRECTORY | follow | O_CLOEXEC));
         if (next.get() < 0) return false;
         folder = std::move(next);
     }
     place.folder = std::move(folder);
     place.name = names.back();
+    place.top = names.size() == 1;
     return true;
 }
 
@@ -272,9 +277,10 @@ bool bc_card_make_folder(const std::string& host_path) {
     Place place;
     if (!locate(host_path, place)) return false;
     struct stat st;
-    // A link in the folder's place is no folder of the card.
-    if (::fstatat(place.folder.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-        return S_ISDIR(st.st_mode) || fail(ENOTDIR);
+    // A link in the folder's place is no folder of the card, except for the
+    // card's own folder in the base.
+    const int follow = place.top ? 0 : AT_SYMLINK_NOFOLLOW;
+    if (::fstatat(place.folder.get(), place.name.c_str(), &st, follow) == 0) return S_ISDIR(st.st_mode) || fail(ENOTDIR);
     if (errno != ENOENT) return false;
     if (bc_card_write_protected(host_path) && refuse()) return false;
     if (::mkdirat(place.folder.get(), place.name.c_str(), 0777) == 0) return true;

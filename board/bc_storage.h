@@ -44,16 +44,19 @@ u16 bc_card_create_folders(const char* card);
 // std::fopen, std::remove, std::rename and a folder creation do (null or
 // non-zero on failure, errno set), with these differences:
 //
-// - No change follows a link. Each path is walked from the base one folder
-//   at a time, and a link in place of a folder of the card refuses the
-//   change (ELOOP or ENOTDIR). A path outside the base is refused (EXDEV).
+// - No change follows a link on the card. Each path is walked from the base
+//   one folder at a time, and a link in place of a folder inside KEORBA
+//   refuses the change (ELOOP or ENOTDIR); KEORBA itself may be a link (the
+//   user's choice of where the card lies). A path outside the base is
+//   refused (EXDEV).
 // - fopen for writing: a "w" mode replaces whatever stands under the name (a
 //   link is removed, not its target) by a new file; "a" and "r+" take only a
 //   plain file that no other name shares (else EPERM or ELOOP). Reading
 //   opens follow links as std::fopen does.
 // - rename moves only a file, never a link, and replaces a link standing
 //   under the new name; remove removes a link itself.
-// - make_folder counts a link in the folder's place as no folder.
+// - make_folder counts a link in the folder's place as no folder (KEORBA
+//   excepted) and makes nothing through it.
 //
 // They fail with EROFS for a path directly inside a write-protected folder:
 // nothing there can be created, written, removed or renamed, whatever the

@@ -359,6 +359,20 @@ TEST_F(Card, ChangesNeverReachThroughALink) {
     if (f) std::fclose(f);
     // A path outside the base is no path of the card.
     EXPECT_EQ(bc_card_fopen(elsewhere + "/../../x", "wb"), nullptr);
+
+    // The card's own folder linked in from elsewhere (a card kept on another
+    // disk) is the user's choice: the card works there.
+    const std::string mounted = base_ + "/mounted";
+    fs::rename(base_ + "/KEORBA", mounted);
+    fs::remove(mounted + "/SYSTEM/TEMP");
+    fs::create_directory_symlink(mounted, base_ + "/KEORBA");
+    bc_card_create_folders("0:");
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(mounted + "/SYSTEM/TEMP")));
+    f = bc_card_fopen(temp + "NEW", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_EQ(bc_card_rename(temp + "NEW", temp + "OLD"), 0);
+    EXPECT_TRUE(fs::is_regular_file(mounted + "/SYSTEM/TEMP/OLD"));
 }
 
 // A settings change the card refuses is undone in the record, so the record
