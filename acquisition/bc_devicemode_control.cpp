@@ -68,13 +68,9 @@ u16 bc_odm_save() {
     const std::string tmp = bc_card_path("KEORBA/SYSTEM/LABSCOPE.TMP");
     FILE* f = bc_card_fopen(tmp, "wb");
     if (!f) return ERR_FILE_WRITE;
-    bool ok = std::fwrite(&h, 1, sizeof h, f) == sizeof h &&
-              std::fwrite(&mode_current, 1, sizeof mode_current, f) == sizeof mode_current;
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok && bc_card_rename(tmp, odm_path()) == 0) return 0;
-    bc_card_remove(tmp);
-    return ERR_FILE_WRITE;
+    const bool written = std::fwrite(&h, 1, sizeof h, f) == sizeof h &&
+                         std::fwrite(&mode_current, 1, sizeof mode_current, f) == sizeof mode_current;
+    return bc_card_commit(f, written, tmp, odm_path()) == 0 ? 0 : ERR_FILE_WRITE;
 }
 
 u16 bc_odm_delete() {

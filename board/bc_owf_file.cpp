@@ -18,6 +18,9 @@ constexpr u32 OWF_NAME_WRAP = 99999999;
 
 bool write_all(FILE* f, const void* p, std::size_t n) { return std::fwrite(p, 1, n, f) == n; }
 
+// The name a file is written under before it is renamed into place.
+std::string temp_name(const std::string& host) { return host + ".TMP"; }
+
 // Where a block of each type goes while a file is read; nothing reaches the
 // caller's records before the whole file has been checked.
 struct LoadedBlocks {
@@ -116,16 +119,13 @@ u16 bc_owf_save(const char* path, const DeviceMode* mode, const AcquisitionSnaps
 
     // Written beside the target and renamed over it: a failed write neither
     // leaves a half file under the name nor destroys a file of that name.
-    const std::string tmp = host + ".TMP";
+    const std::string tmp = temp_name(host);
     FILE* f = bc_card_fopen(tmp, "wb");
     if (!f) return OWF_ERR_WRITE;
-    bool ok = write_all(f, &h, sizeof h) && write_all(f, mode, sizeof *mode) && write_all(f, snap, sizeof *snap) &&
-              write_all(f, buffer_a, ACQ_BUFFER_SIZE) && (!two || write_all(f, buffer_b, ACQ_BUFFER_SIZE));
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok && bc_card_rename(tmp, host) == 0) return 0;
-    bc_card_remove(tmp);
-    return OWF_ERR_WRITE;
+    const bool written = write_all(f, &h, sizeof h) && write_all(f, mode, sizeof *mode) &&
+                         write_all(f, snap, sizeof *snap) && write_all(f, buffer_a, ACQ_BUFFER_SIZE) &&
+                         (!two || write_all(f, buffer_b, ACQ_BUFFER_SIZE));
+    return bc_card_commit(f, written, tmp, host) == 0 ? 0 : OWF_ERR_WRITE;
 }
 
 u16 bc_owf_load(const char* path, DeviceMode* mode, AcquisitionSnapshot* snap, u8* buffer_a, u8* buffer_b) {
@@ -223,8 +223,14 @@ u16 bc_owf_next_file_name(char* out) {
     char name[OWF_NAME_SIZE];
     for (;;) {
         format_name(n, name);
-        std::error_code e2;
-        if (!std::filesystem::exists(folder + "/" + name, e2)) break;
+        const std::string path = folder + "/" + name;
+        std::error_code e2, e3;
+        // A folder under the name's temporary would refuse the save of this
+        // name, and of every later one, since the search alone skips nothing
+        // but stored files.
+        if (!std::filesystem::exists(path, e2) &&
+            !std::filesystem::is_directory(std::filesystem::symlink_status(temp_name(path), e3)))
+            break;
         ++n;
     }
     std::memcpy(out, name, OWF_NAME_SIZE);

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "board/bc_storage.h"
 
@@ -128,11 +127,6 @@ u16 bc_set_save() {
     const std::string temp = bc_card_path(SETTINGS_TEMP);
     std::FILE* f = bc_card_fopen(temp, "wb");
     if (f == nullptr) return ERR_FILE_WRITE;
-    bool ok = std::fwrite(&cfg_settings, 1, sizeof cfg_settings, f) == sizeof cfg_settings;
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(::fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok && bc_card_rename(temp, path) == 0) return 0;
-    bc_card_remove(temp);
-    return ERR_FILE_WRITE;
+    const bool written = std::fwrite(&cfg_settings, 1, sizeof cfg_settings, f) == sizeof cfg_settings;
+    return bc_card_commit(f, written, temp, path) == 0 ? 0 : ERR_FILE_WRITE;
 }

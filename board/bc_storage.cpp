@@ -1,10 +1,16 @@
 #include "board/bc_storage.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "board/vcl_main.h"
 
@@ -15,12 +21,31 @@ const char* const bc_card_folders[BC_CARD_FOLDER_COUNT] = {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 // Before the window exists (tools, tests) the base is the working directory,
 // as the window would have recorded it; never the file system's root.
 std::string base() { return bc_base_path.empty() ? std::string(".") : bc_base_path; }
 
-std::filesystem::path folder_of(const std::string& host_path) {
-    return std::filesystem::path(host_path).lexically_normal().parent_path();
+// "a/b/" and "a/b" name the same folder; lexically_normal keeps the slash.
+fs::path without_trailing_slashes(std::string s) {
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return fs::path(s);
+}
+
+// The card-relative form of a normalised path, or empty when it lies
+// outside the base.
+fs::path inside(const fs::path& path, const fs::path& base_path) {
+    const fs::path rel = path.lexically_relative(base_path);
+    if (rel.empty() || *rel.begin() == "..") return {};
+    return rel;
+}
+
+// The card-relative folder holding host_path ("." for the base itself).
+fs::path folder_of(const std::string& host_path) {
+    fs::path folder = fs::path(host_path).lexically_normal().parent_path();
+    if (folder.empty()) folder = ".";
+    return inside(folder, without_trailing_slashes(base()).lexically_normal());
 }
 
 // A read-only fopen mode: no 'w', 'a' or '+'.
@@ -29,6 +54,110 @@ bool writes(const char* mode) { return std::strpbrk(mode, "wa+") != nullptr; }
 bool refuse() {
     errno = EROFS;
     return true;
+}
+
+bool fail(int error) {
+    errno = error;
+    return false;
+}
+
+// A descriptor that closes itself.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    Fd& operator=(Fd&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+// Where a change to the card lands: the open folder that holds the entry,
+// and the entry's name in it; top when that folder is the base.
+struct Place {
+    Fd folder;
+    std::string name;
+    bool top = false;
+};
+
+// Opens the folder that holds host_path, walking down from the base one
+// folder at a time and refusing a link at every step below the card's own
+// folder: a link on the card in place of one of its folders must not carry a
+// change into a folder outside the card. The base and its folder KEORBA are
+// the user's choice, not the card's contents (a card kept elsewhere may be
+// linked in as KEORBA), so links are followed up to there. Every change then
+// names only the entry itself inside that folder, so a link in the entry's
+// place is changed, never its target.
+bool locate(const std::string& host_path, Place& place) {
+    const std::string prefix = base() + "/";
+    if (host_path.compare(0, prefix.size(), prefix) != 0) return fail(EXDEV);
+    std::vector<std::string> names;
+    std::size_t start = prefix.size();
+    while (start <= host_path.size()) {
+        std::size_t end = host_path.find('/', start);
+        if (end == std::string::npos) end = host_path.size();
+        const std::string name = host_path.substr(start, end - start);
+        if (name == "..") return fail(EACCES);
+        if (!name.empty() && name != ".") names.push_back(name);
+        start = end + 1;
+    }
+    if (names.empty()) return fail(EINVAL);
+    Fd folder(::open(base().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) return false;
+    for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+        const int follow = i == 0 ? 0 : O_NOFOLLOW;
+        Fd next(::openat(folder.get(), names[i].c_str(), O_RDONLY | O_DIRECTORY | follow | O_CLOEXEC));
+        if (next.get() < 0) return false;
+        folder = std::move(next);
+    }
+    place.folder = std::move(folder);
+    place.name = names.back();
+    place.top = names.size() == 1;
+    return true;
+}
+
+// Opens a file of the card for writing without following a link.
+//
+// "w" modes make a new file: whatever stands under the name is removed first
+// (a link goes, its target stays; a folder stays and the open fails) and the
+// file is created exclusively, so nothing but a fresh file of the card is
+// ever truncated or written. "a" and "r+" modes keep the file's contents, so
+// they take only a plain file of the card's own: a link, a hard link shared
+// with a file elsewhere, a pipe or a device is refused. O_NONBLOCK keeps a
+// pipe in the file's place from stopping the program in the open.
+std::FILE* open_for_writing(const std::string& host_path, const char* mode) {
+    Place place;
+    if (!locate(host_path, place)) return nullptr;
+    const bool update = std::strchr(mode, '+') != nullptr;
+    int flags = (update ? O_RDWR : O_WRONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    if (mode[0] == 'w') {
+        if (::unlinkat(place.folder.get(), place.name.c_str(), 0) != 0 && errno != ENOENT) return nullptr;
+        flags |= O_CREAT | O_EXCL;
+    } else if (mode[0] == 'a') {
+        flags |= O_CREAT | O_APPEND;
+    }
+    Fd fd(::openat(place.folder.get(), place.name.c_str(), flags, 0666));
+    if (fd.get() < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0) return nullptr;
+    if (!S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        errno = EPERM;
+        return nullptr;
+    }
+    const int file_flags = ::fcntl(fd.get(), F_GETFL);
+    if (file_flags < 0 || ::fcntl(fd.get(), F_SETFL, file_flags & ~O_NONBLOCK) != 0) return nullptr;
+    std::FILE* f = ::fdopen(fd.get(), mode);
+    if (f != nullptr) fd.release();
+    return f;
 }
 
 }  // namespace
@@ -47,46 +176,121 @@ bool bc_map_path(const char* fw_path, std::string& out) {
     return true;
 }
 
+std::string bc_card_protected_folder(const std::string& entry) {
+    if (entry.empty()) return {};
+    const fs::path path = without_trailing_slashes(entry).lexically_normal();
+    if (path.is_relative()) return inside(path, ".").string();
+    std::error_code ec;
+    const fs::path absolute_base = fs::absolute(without_trailing_slashes(base()), ec).lexically_normal();
+    fs::path rel = ec ? fs::path() : inside(path, absolute_base);
+    if (rel.empty()) {
+        // The same folder by another way: the base as the working directory
+        // names it, the entry through links such as a linked home folder.
+        const fs::path real_base = fs::canonical(base(), ec);
+        if (!ec) {
+            const fs::path real = fs::weakly_canonical(path, ec);
+            if (!ec) rel = inside(real, real_base);
+        }
+    }
+    return rel.string();
+}
+
 bool bc_card_write_protected(const std::string& host_path) {
     const char* list = std::getenv("ORBA_WRITE_PROTECT");
     if (list == nullptr || *list == '\0') return false;
-    const std::filesystem::path folder = folder_of(host_path);
+    const fs::path folder = folder_of(host_path);
     const char* p = list;
     for (;;) {
         const char* end = std::strchr(p, ':');
-        const std::string name = end ? std::string(p, end) : std::string(p);
-        if (!name.empty() && std::filesystem::path(bc_card_path(name.c_str())).lexically_normal() == folder)
-            return true;
+        const std::string entry = end ? std::string(p, end) : std::string(p);
+        const std::string name = bc_card_protected_folder(entry);
+        if (!name.empty() && fs::path(name) == folder) return true;
         if (end == nullptr) return false;
         p = end + 1;
     }
 }
 
+void bc_card_report_write_protect(std::FILE* out) {
+    const char* list = std::getenv("ORBA_WRITE_PROTECT");
+    if (list == nullptr) return;
+    const char* p = list;
+    for (;;) {
+        const char* end = std::strchr(p, ':');
+        const std::string entry = end ? std::string(p, end) : std::string(p);
+        if (!entry.empty()) {
+            const std::string name = bc_card_protected_folder(entry);
+            std::error_code ec;
+            if (name.empty() || !fs::is_directory(fs::symlink_status(bc_card_path(name.c_str()), ec)))
+                std::fprintf(out, "ORBA_WRITE_PROTECT: \"%s\" names no folder of the card in %s; it protects nothing\n",
+                             entry.c_str(), base().c_str());
+        }
+        if (end == nullptr) return;
+        p = end + 1;
+    }
+}
+
 std::FILE* bc_card_fopen(const std::string& host_path, const char* mode) {
-    if (writes(mode) && bc_card_write_protected(host_path) && refuse()) return nullptr;
-    return std::fopen(host_path.c_str(), mode);
+    if (!writes(mode)) return std::fopen(host_path.c_str(), mode);
+    if (bc_card_write_protected(host_path) && refuse()) return nullptr;
+    return open_for_writing(host_path, mode);
 }
 
 int bc_card_remove(const std::string& host_path) {
     if (bc_card_write_protected(host_path) && refuse()) return -1;
-    return std::remove(host_path.c_str());
+    Place place;
+    if (!locate(host_path, place)) return -1;
+    // As std::remove: a file or a link goes, and so does an empty folder.
+    if (::unlinkat(place.folder.get(), place.name.c_str(), 0) == 0) return 0;
+    if (errno != EISDIR) return -1;
+    return ::unlinkat(place.folder.get(), place.name.c_str(), AT_REMOVEDIR);
 }
 
 int bc_card_rename(const std::string& from, const std::string& to) {
     if ((bc_card_write_protected(from) || bc_card_write_protected(to)) && refuse()) return -1;
-    return std::rename(from.c_str(), to.c_str());
+    Place source, target;
+    if (!locate(from, source) || !locate(to, target)) return -1;
+    // Only the program's own files are renamed into place; a link standing
+    // under the new name is replaced by the file, never followed.
+    struct stat st;
+    if (::fstatat(source.folder.get(), source.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+    if (S_ISLNK(st.st_mode)) {
+        errno = ELOOP;
+        return -1;
+    }
+    return ::renameat(source.folder.get(), source.name.c_str(), target.folder.get(), target.name.c_str());
+}
+
+int bc_card_commit(std::FILE* f, bool written, const std::string& temp, const std::string& host_path) {
+    // On the disk before it takes the place of the old file, so that a power
+    // loss leaves the old file or the new one whole.
+    bool ok = std::fflush(f) == 0 && written;
+    ok = ok && ::fsync(::fileno(f)) == 0;
+    ok = std::fclose(f) == 0 && ok;
+    if (ok && bc_card_rename(temp, host_path) == 0) return 0;
+    const int error = errno;
+    bc_card_remove(temp);
+    errno = error;
+    return -1;
 }
 
 bool bc_card_make_folder(const std::string& host_path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(host_path, ec)) return true;
+    Place place;
+    if (!locate(host_path, place)) return false;
+    struct stat st;
+    // A link in the folder's place is no folder of the card, except for the
+    // card's own folder in the base.
+    const int follow = place.top ? 0 : AT_SYMLINK_NOFOLLOW;
+    if (::fstatat(place.folder.get(), place.name.c_str(), &st, follow) == 0) return S_ISDIR(st.st_mode) || fail(ENOTDIR);
+    if (errno != ENOENT) return false;
     if (bc_card_write_protected(host_path) && refuse()) return false;
-    std::filesystem::create_directory(host_path, ec);
-    return !ec;
+    if (::mkdirat(place.folder.get(), place.name.c_str(), 0777) == 0) return true;
+    return errno == EEXIST && ::fstatat(place.folder.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISDIR(st.st_mode);
 }
 
 u16 bc_card_create_folders(const char* card) {
     (void)card;
     for (const char* folder : bc_card_folders) bc_card_make_folder(bc_card_path(folder));
+    bc_card_report_write_protect(stderr);
     return 0;
 }

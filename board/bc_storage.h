@@ -31,27 +31,64 @@ bool bc_map_path(const char* fw_path, std::string& out);
 // relative to the card ("KEORBA/KEORBA.SET").
 std::string bc_card_path(const char* relative);
 
-// Creates each folder of the card that is missing, parents first. The
-// argument names the card ("0:") and is not used. Always 0: a folder that
-// cannot be made shows later as a file routine's own failure.
+// Creates each folder of the card that is missing, parents first, and says
+// on stderr which write-protect entries name no folder of the card (see
+// bc_card_report_write_protect). The argument names the card ("0:") and is
+// not used. Always 0: a folder that cannot be made shows later as a file
+// routine's own failure.
 u16 bc_card_create_folders(const char* card);
 
-// Every change the firmware makes to the card goes through these four, so a
-// card that refuses changes refuses them to every writer alike. They behave
-// as std::fopen, std::remove, std::rename and a folder creation do (null or
-// non-zero on failure, errno set), and fail with EROFS for a path directly
-// inside a write-protected folder: nothing there can be created, written,
-// removed or renamed, whatever the desktop's permissions (also for root).
+// Every change the firmware makes to the card goes through these, so a card
+// that refuses changes refuses them to every writer alike, and what lies on
+// the card never decides what outside it is changed. They behave as
+// std::fopen, std::remove, std::rename and a folder creation do (null or
+// non-zero on failure, errno set), with these differences:
 //
-// The write-protected folders are named, relative to the base path, in the
-// environment variable ORBA_WRITE_PROTECT, separated by ':'
-// ("KEORBA:KEORBA/SYSTEM"); the tests set it to stand in for a locked or
+// - No change follows a link on the card. Each path is walked from the base
+//   one folder at a time, and a link in place of a folder inside KEORBA
+//   refuses the change (ELOOP or ENOTDIR); KEORBA itself may be a link (the
+//   user's choice of where the card lies). A path outside the base is
+//   refused (EXDEV).
+// - fopen for writing: a "w" mode replaces whatever stands under the name (a
+//   link is removed, not its target) by a new file; "a" and "r+" take only a
+//   plain file that no other name shares (else EPERM or ELOOP). Reading
+//   opens follow links as std::fopen does.
+// - rename moves only a file, never a link, and replaces a link standing
+//   under the new name; remove removes a link itself.
+// - make_folder counts a link in the folder's place as no folder (KEORBA
+//   excepted) and makes nothing through it.
+//
+// They fail with EROFS for a path directly inside a write-protected folder:
+// nothing there can be created, written, removed or renamed, whatever the
+// desktop's permissions (also for root).
+//
+// The write-protected folders are named in the environment variable
+// ORBA_WRITE_PROTECT, separated by ':' ("KEORBA:KEORBA/SYSTEM"), relative to
+// the base path or as absolute paths of the card's folders; trailing slashes
+// and "./" do not matter. The tests set it to stand in for a locked or
 // worn-out card. Read on every call.
 std::FILE* bc_card_fopen(const std::string& host_path, const char* mode);
 int bc_card_remove(const std::string& host_path);
 int bc_card_rename(const std::string& from, const std::string& to);
 // True when the folder exists afterwards.
 bool bc_card_make_folder(const std::string& host_path);
+
+// Puts a file written in full under the name temp in the place of
+// host_path: flushes it to the disk, closes it and renames it over the old
+// file, so that a failed write or a power loss leaves the old file or the
+// new one whole. written says whether every write into f succeeded. 0 on
+// success; else -1 with errno set, f closed and temp removed.
+int bc_card_commit(std::FILE* f, bool written, const std::string& temp, const std::string& host_path);
+
 // True when the card refuses changes to this path (the folder holding it is
 // write-protected).
 bool bc_card_write_protected(const std::string& host_path);
+
+// The folder a write-protect entry names, relative to the base path
+// ("KEORBA/SYSTEM", "." for the base itself), or empty when the entry names
+// no place under the base.
+std::string bc_card_protected_folder(const std::string& entry);
+
+// Writes one line to out for every entry of ORBA_WRITE_PROTECT that names
+// no folder present on the card, since it protects nothing.
+void bc_card_report_write_protect(std::FILE* out);

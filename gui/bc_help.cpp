@@ -120,15 +120,10 @@ u16 bc_help_history_pop() {
         ok = std::fread(rec, 1, sizeof rec, in) == sizeof rec &&
              std::fwrite(rec, 1, sizeof rec, out) == sizeof rec;
     std::fclose(in);
-    ok = (std::fclose(out) == 0) && ok;
-    // The history stays as it was unless the shortened copy is complete.
-    if (!ok) {
-        bc_card_remove(trunc);
-        return 0;
-    }
-    // Renaming over the history replaces it in one step: if the rename
-    // fails, the old history is still there rather than lost.
-    if (bc_card_rename(trunc, hist) != 0) bc_card_remove(trunc);
+    // The history stays as it was unless the shortened copy is complete;
+    // renaming over it replaces it in one step, so a failed rename leaves
+    // the old history rather than none.
+    bc_card_commit(out, ok, trunc, hist);
     return 0;
 }
 

@@ -2,8 +2,9 @@
 # Gives the storage card in RUN (its folder KEORBA) the help pages the build
 # in BUILD rendered: each language's folder KEORBA/HELP/HelpXx becomes a link
 # to the build's, so the pages are neither copied nor stale (the firmware
-# only reads there). Every other file on the card (settings, stored setups,
-# waveforms, anything else under HELP) stays as it is.
+# only reads there). Only links are replaced: every other file on the card
+# (settings, stored setups, waveforms, anything else under HELP, a folder of
+# the user's own under a language folder's name) stays as it is.
 # Usage: scripts/link-help.sh BUILD RUN
 set -eu
 [ $# -eq 2 ] || { echo "usage: $0 BUILD RUN" >&2; exit 2; }
@@ -23,9 +24,11 @@ for dir in "$build"/KEORBA/HELP/*/; do
   if [ -L "$link" ]; then
     [ "$(readlink "$link")" = "$from/$name" ] && continue
     rm "$link"
-  elif [ -d "$link" ]; then
-    # A copy of the same folder that an earlier run command made.
-    rm -rf "$link"
+  elif [ -e "$link" ]; then
+    # Not ours to replace: the user's own folder or file under that name
+    # stays, and its pages are shown instead of the built ones.
+    echo "$0: $link is not a link to the built pages; left as it is (move it away to use the built pages)" >&2
+    continue
   fi
   ln -s "$from/$name" "$link"
 done

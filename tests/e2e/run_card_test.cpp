@@ -1,7 +1,8 @@
 // The card the run command prepares (scripts/link-help.sh, as
 // scripts/run.sh calls it before every start): the help pages reach
-// KEORBA/HELP as links into the build, an old copy of a page folder is
-// replaced, and a waveform stored in one run is still listed in the next.
+// KEORBA/HELP as links into the build, an old link is replaced, a folder of
+// the user's own under a language folder's name stays (and is named), and a
+// waveform stored in one run is still listed in the next.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -36,11 +37,13 @@ struct Box {
 constexpr Box HELP_BUTTON{680, 97, 797, 140};
 
 // Runs the link script for the build folder BUILD and the card folder RUN;
-// its exit status.
-int link_help(const fs::path& build, const fs::path& run) {
+// its exit status, and what it said on stderr in said.
+int link_help(const fs::path& build, const fs::path& run, std::string& said) {
+    const fs::path err = run.parent_path() / "link-help.err";
     const std::string cmd = "bash '" ORBA_SOURCE_DIR "/scripts/link-help.sh' '" + build.string() + "' '" +
-                            run.string() + "'";
+                            run.string() + "' 2>'" + err.string() + "'";
     const int st = std::system(cmd.c_str());
+    said = read_file(err.string());
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
@@ -74,20 +77,26 @@ TEST(RunCard, HelpPagesAreLinkedAndAStoredWaveformOutlivesTheNextStart) {
     }
     ASSERT_GE(languages.size(), 7u);
     const fs::path run = top / "run", card = run / "KEORBA";
-    // What an earlier run command left: a copied page folder, and a file of
-    // the user's own beside the page folders.
-    write_file((card / "HELP/HelpEnUs/OLD.OBM").string(), "an old copy");
+    // What was there before: a link to an old build, a page folder of the
+    // user's own, and a file of the user's own beside the page folders.
+    fs::create_directories(card / "HELP");
+    fs::create_directory_symlink(top / "old-build/KEORBA/HELP/HelpEnUs", card / "HELP/HelpEnUs");
+    write_file((card / "HELP/HelpDe/MINE.OBM").string(), "my own page");
     write_file((card / "HELP/NOTES.TXT").string(), "mine");
 
-    ASSERT_EQ(link_help(top / "build-run", run), 0);
+    std::string said;
+    ASSERT_EQ(link_help(top / "build-run", run, said), 0);
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(card / "HELP/HelpDe")));
+    EXPECT_EQ(read_file((card / "HELP/HelpDe/MINE.OBM").string()), "my own page");
+    EXPECT_NE(said.find((card / "HELP/HelpDe").string() + " is not a link"), std::string::npos) << said;
     for (const auto& lang : languages) {
+        if (lang == "HelpDe") continue;
         const fs::path link = card / "HELP" / lang;
         ASSERT_TRUE(fs::is_symlink(link)) << lang;
         // Relative, so that the tree may move.
         EXPECT_EQ(fs::read_symlink(link), fs::path("../../../build-run/KEORBA/HELP") / lang);
         EXPECT_TRUE(fs::equivalent(link, build_help / lang)) << lang;
     }
-    EXPECT_FALSE(file_exists((card / "HELP/HelpEnUs/OLD.OBM").string()));
     EXPECT_EQ(read_file((card / "HELP/NOTES.TXT").string()), "mine");
 
     // The first run stores a waveform and looks at the list.
@@ -100,8 +109,9 @@ TEST(RunCard, HelpPagesAreLinkedAndAStoredWaveformOutlivesTheNextStart) {
     const auto stored = user_files(card);
 
     // The next start prepares the card again: nothing of the user's changes.
-    ASSERT_EQ(link_help(top / "build-run", run), 0);
+    ASSERT_EQ(link_help(top / "build-run", run, said), 0);
     EXPECT_EQ(user_files(card), stored);
+    EXPECT_EQ(read_file((card / "HELP/HelpDe/MINE.OBM").string()), "my own page");
     EXPECT_EQ(read_file((card / "HELP/NOTES.TXT").string()), "mine");
 
     // The pages are found through the links (the scope's help button is

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cmath>
@@ -172,14 +173,17 @@ TEST_F(Card, FailedSaveKeepsTheStoredSettings) {
 }
 
 // A write-protected folder refuses every change inside it, also to root,
-// and nothing outside it.
+// and nothing outside it, however the folder is spelt.
 TEST_F(Card, WriteProtectedFoldersRefuseEveryChangeInsideThem) {
     bc_card_create_folders("0:");
     const std::string sys = base_ + "/KEORBA/SYSTEM/";
     orbatest::write_file(sys + "A.BIN", "a");
     orbatest::write_file(sys + "TEMP/B.BIN", "b");
-    {
-        const orbatest::CardWriteProtect locked("KEORBA/SYSTEM:KEORBA/NOSUCH");
+    for (const std::string& spelling : {std::string("KEORBA/SYSTEM"), std::string("KEORBA/SYSTEM/"),
+                                        std::string("./KEORBA//SYSTEM"), base_ + "/KEORBA/SYSTEM",
+                                        base_ + "/KEORBA/SYSTEM/"}) {
+        SCOPED_TRACE(spelling);
+        const orbatest::CardWriteProtect locked(spelling + ":KEORBA/NOSUCH");
         for (const char* mode : {"wb", "ab", "r+b", "w+b"}) {
             errno = 0;
             EXPECT_EQ(bc_card_fopen(sys + "A.BIN", mode), nullptr) << mode;
@@ -202,12 +206,173 @@ TEST_F(Card, WriteProtectedFoldersRefuseEveryChangeInsideThem) {
         EXPECT_EQ(bc_card_rename(sys + "TEMP/C.BIN", sys + "TEMP/D.BIN"), 0);
         EXPECT_EQ(bc_card_remove(sys + "TEMP/D.BIN"), 0);
         EXPECT_TRUE(bc_card_make_folder(base_ + "/KEORBA/NEW"));
+        fs::remove(base_ + "/KEORBA/NEW");
     }
     EXPECT_EQ(orbatest::read_file(sys + "A.BIN"), "a");
     EXPECT_EQ(orbatest::read_file(sys + "TEMP/B.BIN"), "b");
     EXPECT_FALSE(fs::exists(sys + "NEW.BIN"));
     // Unlocked again.
     EXPECT_EQ(bc_card_rename(sys + "A.BIN", sys + "C.BIN"), 0);
+}
+
+// Write-protect entries name card folders relative to the base or as
+// absolute paths; one that names no folder of the card is reported, since it
+// protects nothing.
+TEST_F(Card, WriteProtectEntriesNameCardFolders) {
+    bc_card_create_folders("0:");
+    const std::string alias = base_ + "/../" + fs::path(base_).filename().string() + ".alias";
+    fs::remove(alias);
+    fs::create_directory_symlink(base_, alias);
+    struct Case {
+        std::string entry;
+        const char* folder;  // relative to the base; empty when none
+    } cases[] = {
+        {"KEORBA/SYSTEM", "KEORBA/SYSTEM"},
+        {"KEORBA/SYSTEM/", "KEORBA/SYSTEM"},
+        {"KEORBA//SYSTEM///", "KEORBA/SYSTEM"},
+        {"./KEORBA/./SYSTEM", "KEORBA/SYSTEM"},
+        {"KEORBA/OWFFILES/../SYSTEM", "KEORBA/SYSTEM"},
+        {base_ + "/KEORBA/SYSTEM", "KEORBA/SYSTEM"},
+        {base_ + "/KEORBA/SYSTEM/", "KEORBA/SYSTEM"},
+        {base_ + "//KEORBA/./SYSTEM", "KEORBA/SYSTEM"},
+        {alias + "/KEORBA/SYSTEM/", "KEORBA/SYSTEM"},  // the base by another way
+        {"KEORBA", "KEORBA"},
+        {".", "."},
+        {base_ + "/", "."},
+        {"../KEORBA/SYSTEM", ""},
+        {"/elsewhere/KEORBA/SYSTEM", ""},
+        {base_ + "/../KEORBA", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_EQ(bc_card_protected_folder(c.entry), c.folder);
+    }
+
+    // The base itself protected: KEORBA cannot be replaced, what is inside
+    // it can.
+    {
+        const orbatest::CardWriteProtect locked(base_ + "/");
+        EXPECT_NE(bc_card_rename(base_ + "/KEORBA", base_ + "/OLD"), 0);
+        std::FILE* f = bc_card_fopen(base_ + "/KEORBA/X.BIN", "wb");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
+
+    // Said once per entry that names nothing on the card.
+    const orbatest::CardWriteProtect locked("KEORBA/SYSTEM/:/elsewhere:KEORBA/NOSUCH::" + base_ + "/KEORBA/");
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    bc_card_report_write_protect(out);
+    std::rewind(out);
+    std::string said;
+    for (int ch; (ch = std::fgetc(out)) != EOF;) said += static_cast<char>(ch);
+    std::fclose(out);
+    EXPECT_EQ(said,
+              "ORBA_WRITE_PROTECT: \"/elsewhere\" names no folder of the card in " + base_ +
+                  "; it protects nothing\n"
+                  "ORBA_WRITE_PROTECT: \"KEORBA/NOSUCH\" names no folder of the card in " + base_ +
+                  "; it protects nothing\n");
+    fs::remove(alias);
+}
+
+// A link, a second name of another file, a pipe or a folder where the card
+// keeps a file, and a link in place of one of its folders: what the link
+// points at is never changed, and a new file of the card replaces the link.
+TEST_F(Card, ChangesNeverReachThroughALink) {
+    bc_card_create_folders("0:");
+    const std::string temp = base_ + "/KEORBA/SYSTEM/TEMP/";
+    const std::string outside = base_ + "/outside";
+    const std::string place = temp + "FILE.TMP";
+    enum Stands { LINK, HARD_LINK, PIPE, FOLDER, NOTHING };
+    struct Case {
+        Stands stands;
+        const char* mode;
+        bool opens;
+    } cases[] = {
+        {LINK, "wb", true},       {LINK, "w+b", true},       {LINK, "ab", false},      {LINK, "r+b", false},
+        {HARD_LINK, "wb", true},  {HARD_LINK, "ab", false},  {HARD_LINK, "r+b", false}, {PIPE, "wb", true},
+        {PIPE, "ab", false},      {PIPE, "r+b", false},      {FOLDER, "wb", false},    {NOTHING, "ab", true},
+        {NOTHING, "r+b", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stands) + " " + c.mode);
+        fs::remove_all(place);
+        orbatest::write_file(outside, "outside");
+        switch (c.stands) {
+            case LINK: fs::create_symlink(outside, place); break;
+            case HARD_LINK: fs::create_hard_link(outside, place); break;
+            case PIPE: ASSERT_EQ(::mkfifo(place.c_str(), 0644), 0); break;
+            case FOLDER: fs::create_directory(place); break;
+            case NOTHING: break;
+        }
+        std::FILE* f = bc_card_fopen(place, c.mode);
+        EXPECT_EQ(f != nullptr, c.opens);
+        if (f != nullptr) {
+            std::fputs("card", f);
+            std::fclose(f);
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(place)));
+            EXPECT_EQ(orbatest::read_file(place), "card");
+        }
+        EXPECT_EQ(orbatest::read_file(outside), "outside");
+    }
+
+    // Renamed over a link: the link goes, its target stays. A link itself is
+    // never renamed into place, and removing one leaves its target.
+    fs::remove_all(place);
+    orbatest::write_file(temp + "NEW.TMP", "new");
+    fs::create_symlink(outside, temp + "FINAL");
+    EXPECT_EQ(bc_card_rename(temp + "NEW.TMP", temp + "FINAL"), 0);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(temp + "FINAL")));
+    EXPECT_EQ(orbatest::read_file(temp + "FINAL"), "new");
+    fs::create_symlink(outside, place);
+    EXPECT_NE(bc_card_rename(place, temp + "FINAL"), 0);
+    EXPECT_EQ(orbatest::read_file(temp + "FINAL"), "new");
+    EXPECT_EQ(bc_card_remove(place), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(place)));
+    EXPECT_EQ(orbatest::read_file(outside), "outside");
+
+    // A folder of the card replaced by a link to a folder outside: nothing in
+    // the outside folder is created, written, renamed or removed.
+    const std::string elsewhere = base_ + "/elsewhere";
+    fs::create_directories(elsewhere);
+    orbatest::write_file(elsewhere + "/KEPT", "kept");
+    fs::remove_all(base_ + "/KEORBA/SYSTEM/TEMP");
+    fs::create_directory_symlink(elsewhere, base_ + "/KEORBA/SYSTEM/TEMP");
+    EXPECT_EQ(bc_card_fopen(temp + "NEW", "wb"), nullptr);
+    EXPECT_EQ(bc_card_fopen(temp + "KEPT", "wb"), nullptr);
+    EXPECT_EQ(bc_card_fopen(temp + "KEPT", "ab"), nullptr);
+    EXPECT_NE(bc_card_remove(temp + "KEPT"), 0);
+    EXPECT_NE(bc_card_rename(temp + "KEPT", base_ + "/KEORBA/KEPT"), 0);
+    orbatest::write_file(base_ + "/KEORBA/MINE", "mine");
+    EXPECT_NE(bc_card_rename(base_ + "/KEORBA/MINE", temp + "KEPT"), 0);
+    EXPECT_FALSE(bc_card_make_folder(temp + "SUB"));
+    EXPECT_FALSE(bc_card_make_folder(base_ + "/KEORBA/SYSTEM/TEMP"));
+    bc_card_create_folders("0:");
+    EXPECT_EQ(orbatest::read_file(elsewhere + "/KEPT"), "kept");
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(elsewhere)) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, std::set<std::string>{"KEPT"});
+    // Reading through it goes on.
+    std::FILE* f = bc_card_fopen(temp + "KEPT", "rb");
+    EXPECT_NE(f, nullptr);
+    if (f) std::fclose(f);
+    // A path outside the base is no path of the card.
+    EXPECT_EQ(bc_card_fopen(elsewhere + "/../../x", "wb"), nullptr);
+
+    // The card's own folder linked in from elsewhere (a card kept on another
+    // disk) is the user's choice: the card works there.
+    const std::string mounted = base_ + "/mounted";
+    fs::rename(base_ + "/KEORBA", mounted);
+    fs::remove(mounted + "/SYSTEM/TEMP");
+    fs::create_directory_symlink(mounted, base_ + "/KEORBA");
+    bc_card_create_folders("0:");
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(mounted + "/SYSTEM/TEMP")));
+    f = bc_card_fopen(temp + "NEW", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_EQ(bc_card_rename(temp + "NEW", temp + "OLD"), 0);
+    EXPECT_TRUE(fs::is_regular_file(mounted + "/SYSTEM/TEMP/OLD"));
 }
 
 // A settings change the card refuses is undone in the record, so the record

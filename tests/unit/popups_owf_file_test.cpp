@@ -293,6 +293,23 @@ TEST_F(OwfFile, NextNameWrapsAfterTheLargestNumber) {
     EXPECT_EQ(next(), "00000003.OWF");
 }
 
+// A folder under the temporary name of the next file cannot be replaced by
+// the save; the search passes over that number so that it blocks no save. A
+// file left there by an interrupted save is the save's own and is replaced.
+TEST_F(OwfFile, AStrayFolderUnderATemporaryNameBlocksNoSave) {
+    std::filesystem::create_directory(host("00000001.OWF.TMP"));
+    orbatest::write_file(host("00000001.OWF.TMP/INSIDE"), "x");
+    for (const char* want : {"00000002.OWF", "00000003.OWF"}) {
+        EXPECT_EQ(next(), want);
+        EXPECT_EQ(save(2, want).size(), 66139u);
+    }
+    touch("00000004.OWF.TMP");
+    EXPECT_EQ(next(), "00000004.OWF");
+    EXPECT_EQ(save(1, "00000004.OWF").size(), 33371u);
+    EXPECT_FALSE(orbatest::file_exists(host("00000004.OWF.TMP")));
+    EXPECT_EQ(orbatest::read_file(host("00000001.OWF.TMP/INSIDE")), "x");
+}
+
 TEST_F(OwfFile, MissingFolderStartsFromOne) {
     std::filesystem::remove_all(dir_ + "/KEORBA/OWFFILES");
     EXPECT_EQ(next(), "00000001.OWF");

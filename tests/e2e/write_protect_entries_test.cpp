@@ -1,0 +1,50 @@
+// The write-protect setting as a tester writes it: a card folder named by
+// its absolute path with a trailing slash protects that folder, and an entry
+// that names no folder of the card is said once at the start instead of
+// protecting nothing in silence.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/run_program.h"
+
+using namespace orbatest;
+
+namespace {
+
+const std::string BOOT = "wait 600\n";
+const std::string CLOSE = "close\n";
+const std::string OPEN_SCOPE = "tap 400 170\nwait 300\n";
+const std::string RUN_STOP = "tap 737 451\nwait 300\n";
+const std::string SCOPE_EXIT = "tap 737 23\nwait 300\n";
+const std::string FILE_BUTTON = "tap 737 399\nwait 200\n";
+const std::string PANEL_SAVE = "tap 427 245\nwait 200\n";
+const std::string SAVE_OK = "tap 394 261\nwait 200\n";
+const std::string BOX_OK = "tap 400 300\nwait 300\n";
+
+std::size_t count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(WriteProtectEntries, AbsoluteFolderWithTrailingSlashIsProtectedAndAnEntryNamingNothingIsSaid) {
+    const std::string dir = scratch_dir();
+    const auto first = run_headless(program_path('B'), dir, BOOT + CLOSE);
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.err, "");
+
+    const auto r = run_headless(program_path('B'), dir,
+                                BOOT + OPEN_SCOPE + RUN_STOP + "wait 500\n" + RUN_STOP + FILE_BUTTON + PANEL_SAVE +
+                                    SAVE_OK + "shot refused.png\n" + BOX_OK + SCOPE_EXIT + CLOSE,
+                                "2025-04-03 09:05:00",
+                                {"ORBA_WRITE_PROTECT=" + dir + "/KEORBA/OWFFILES/:/nowhere/KEORBA"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto box = load_png(dir + "/refused.png");
+    EXPECT_EQ(pixel(box, 400, 150), 0x0000FFu) << "no file error box";
+    EXPECT_FALSE(file_exists(dir + "/KEORBA/OWFFILES/00000001.OWF"));
+    EXPECT_EQ(count(r.err, "ORBA_WRITE_PROTECT"), 1u) << r.err;
+    EXPECT_EQ(count(r.err, "\"/nowhere/KEORBA\""), 1u) << r.err;
+}
