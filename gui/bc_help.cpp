@@ -2,8 +2,7 @@
 // stack of 80-byte records, the last one on top).
 #include "gui/bc_help.h"
 
-#include <sys/stat.h>
-
+#include <filesystem>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -33,8 +32,8 @@ bool page_in_folder(const char* folder, const char* page_path, char* resolved) {
     if (n < 0 || static_cast<std::size_t>(n) >= sizeof rel) return false;
     std::string host;
     if (!bc_map_path(rel, host)) return false;
-    struct stat st;
-    if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(host, ec)) return false;
     if (resolved) std::memcpy(resolved, rel, sizeof rel);
     return true;
 }

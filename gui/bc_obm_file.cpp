@@ -2,8 +2,7 @@
 // the right (exit, back, up, down, scroll bar); it ends on a link, exit or
 // back and tells its caller which.
 #include "gui/bc_obm_file.h"
-
-#include <sys/stat.h>
+#include <filesystem>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,8 +37,8 @@ const FileBlockEntry* find_block(const ObmHeader& h, u32 type) {
 }
 
 bool regular_file(const char* path) {
-    struct stat st;
-    return ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
 }
 
 bool read_exact(void* dst, std::size_t n) {
