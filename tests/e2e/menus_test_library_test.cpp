@@ -53,6 +53,13 @@ std::string row(int r) { return "tap 300 " + std::to_string(87 + 59 * r) + "\nwa
 
 std::string shot(const std::string& name) { return "shot " + name + ".png\n"; }
 
+// From the group screen: a test of group g, list row l, test row t started,
+// its running screen shot after 1.5 s, stopped and left back to the groups.
+std::string first_screen(int g, int l, int t, const std::string& name) {
+    const std::string run_stop = "tap 737 451\nwait 1500\n";
+    return group(g) + row(l) + row(t) + run_stop + shot(name) + run_stop + SCOPE_EXIT + BACK + BACK;
+}
+
 // The settings file a first start writes, with another language.
 std::string settings_with_language(unsigned lcid) {
     std::string s("\x01\x00\x00\x00\x1B\x00\x00\x00\x09\x04\x64\x00\x00\x00\x00\xA0\x40\x01\x00\x00"
@@ -214,11 +221,9 @@ TEST(MenusTestLibrary, GermanShowsTheGermanHelpPages) {
 // injection with its switch-off spike on the range, not clipped at the top.
 TEST(MenusTestLibrary, FirstScreensShowTheSpikesTheirPagesDescribe) {
     const std::string dir = scratch_dir();
-    const std::string RUN_STOP = "tap 737 451\nwait 1500\n";
     const auto r = run_headless(program_path('B'), dir,
-                                BOOT + OPEN_LIBRARY + group(2) + row(0) + row(0) + RUN_STOP + shot("primary") +
-                                    RUN_STOP + SCOPE_EXIT + BACK + BACK + group(4) + row(5) + row(1) + RUN_STOP +
-                                    shot("saturated") + RUN_STOP + SCOPE_EXIT + BACK + BACK + BACK + POWER);
+                                BOOT + OPEN_LIBRARY + first_screen(2, 0, 0, "primary") +
+                                    first_screen(4, 5, 1, "saturated") + BACK + POWER);
     ASSERT_EQ(r.status, 0) << r.err;
     // The highest row of the graph that channel A's trace reaches.
     auto top_row = [](const plat::RgbImage& img) {
@@ -243,11 +248,9 @@ TEST(MenusTestLibrary, FirstScreensShowTheSpikesTheirPagesDescribe) {
 // cycles all of the same height.
 TEST(MenusTestLibrary, FirstScreensOnAFreshCardShowFastSignalsUnaliased) {
     const std::string dir = scratch_dir();
-    const std::string RUN_STOP = "tap 737 451\nwait 1500\n";
     const auto r = run_headless(program_path('B'), dir,
-                                BOOT + OPEN_LIBRARY + group(4) + row(6) + row(1) + RUN_STOP + shot("peak_hold") +
-                                    RUN_STOP + SCOPE_EXIT + BACK + BACK + group(1) + row(1) + row(0) + RUN_STOP +
-                                    shot("crankshaft") + RUN_STOP + SCOPE_EXIT + BACK + BACK + BACK + POWER);
+                                BOOT + OPEN_LIBRARY + first_screen(4, 6, 1, "peak_hold") +
+                                    first_screen(1, 1, 0, "crankshaft") + BACK + POWER);
     ASSERT_EQ(r.status, 0) << r.err;
     constexpr unsigned TRACE_A = 0x0000FF;
 
