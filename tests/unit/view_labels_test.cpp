@@ -3,7 +3,8 @@
 // covers any of its pixels, and it stays inside the view's frame. For every
 // probe and range, both polarities and inversions, in the live screen with
 // the bar open and closed and in the stored-waveform viewer, in every
-// edition and language.
+// edition and language; and without the cursors, where the frame is the
+// limit.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,6 +29,7 @@ struct EditionCase {
 struct Outer {
     const char* name;
     s16 top, right;
+    u8 cursors;
 };
 
 }  // namespace
@@ -53,7 +55,7 @@ protected:
     // the frame. Returns the first fault, or an empty text.
     std::string check(const Outer& o) {
         ScopeView& s = *v;
-        lay_out({1, 0, o.right});
+        lay_out({o.cursors, 0, o.right});
         s.outer.top = o.top;
         sview_layout(&s);
         const unsigned empty = host(0x123456);
@@ -84,9 +86,10 @@ TEST_F(ViewLabels, EveryScaleNumberStaysWholeWithTheCursorsShown) {
         {&EDITION_VIETNAM, {1033, 1066}},
     };
     const Outer outers[] = {
-        {"live, bar open", 2, 799 - SCOPE_BAR_OPEN_WIDTH},
-        {"live, bar closed", 2, 799 - SCOPE_BAR_HANDLE_WIDTH},
-        {"viewer", 32, 799 - SCOPE_BAR_OPEN_WIDTH},
+        {"live, bar open", 2, 799 - SCOPE_BAR_OPEN_WIDTH, 1},
+        {"live, bar closed", 2, 799 - SCOPE_BAR_HANDLE_WIDTH, 1},
+        {"viewer", 32, 799 - SCOPE_BAR_OPEN_WIDTH, 1},
+        {"live, no cursors", 2, 799 - SCOPE_BAR_OPEN_WIDTH, 0},
     };
     int checked = 0;
     for (const EditionCase& e : editions) {
