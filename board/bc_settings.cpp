@@ -72,7 +72,10 @@ void cfg_defaults() {
     cfg_settings.format = 1;
     cfg_settings.size = 27;
     cfg_settings.language = 1033;
-    cfg_settings.points_per_screen = 100;
+    // The slider's right end: the sweep builders pick one sample per point,
+    // so fewer points alias the fast signals of the guided tests (chopped
+    // injector hold phases, crankshaft teeth). A stored value is kept.
+    cfg_settings.points_per_screen = 596;
     cfg_settings.trace_style_single = 0;
     cfg_settings.backlight_minutes = 5.0f;
     cfg_settings.backlight_on = 1;

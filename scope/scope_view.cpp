@@ -46,6 +46,8 @@ constexpr u32 TEXT_PRODUCT_MARK = 12;
 constexpr u32 PRODUCT_MARK_COLOUR = 0xD3D3D3;
 constexpr s32 CURSOR_BAND = 46;
 constexpr s32 STRIP_BAND = 30;
+// Columns kept free between the Y slider and channel A's labels.
+constexpr s32 LABEL_GAP = 2;
 
 // The band above the graticule where title and channel names sit starts
 // below the cursor read-out and the measurement strip.
@@ -56,12 +58,23 @@ s32 label_band_top(const ScopeView* v) {
     return y;
 }
 
-// Width of a channel's bottom value printed in its number format, in the
-// context's current font.
-s32 bottom_value_width(ScopeView* v, const ScopeChannelScale& s) {
+// Width of the widest number a channel's scale can print, in the context's
+// current font. Its offset moves the labels by whole divisions, so they are
+// always among the division values from top to bottom; the top one may be
+// wider than the bottom one ("1000.0" over "   0.0").
+s32 widest_label_width(ScopeView* v, const ScopeChannelScale& s) {
+    const u16 divisions = v->style.y_divisions;
+    const f32 dv = static_cast<f32>((static_cast<ld>(s.top_value) - s.bottom_value) / divisions);
     char text[32];
-    std::snprintf(text, sizeof text, s.number_format, static_cast<double>(s.bottom_value));
-    return text_width(&v->context, text, -1);
+    print_number(text, sizeof text, s.number_format, s.bottom_value);
+    s32 widest = text_width(&v->context, text, -1);
+    for (u16 k = 0; k < divisions; ++k) {
+        print_number(text, sizeof text, s.number_format,
+                     static_cast<f32>(static_cast<ld>(s.top_value) - static_cast<ld>(k) * dv));
+        const s32 w = text_width(&v->context, text, -1);
+        if (w > widest) widest = w;
+    }
+    return widest;
 }
 
 void setup_scale(ScopeView* v, u8 ch) {
@@ -176,16 +189,21 @@ void sview_layout(ScopeView* v) {
     u16 bottom = static_cast<u16>(font_height(st.axis_font) + v->time_unit_label.height +
                                   st.major_tick / 2 + 12);
     text_set_font(&v->context, st.scale_font);
-    u16 left = static_cast<u16>(st.scale_font->nominal_width + bottom_value_width(v, v->scale[0]) +
-                                st.major_tick / 2 + 8);
+    const s32 widest_a = widest_label_width(v, v->scale[0]);
+    u16 left = static_cast<u16>(st.scale_font->nominal_width + widest_a + st.major_tick / 2 + 8);
     u16 right = 20;
     if (v->scale[1].shown || v->cursors_shown)
-        right = static_cast<u16>(st.scale_font->nominal_width + bottom_value_width(v, v->scale[1]) +
+        right = static_cast<u16>(st.scale_font->nominal_width + widest_label_width(v, v->scale[1]) +
                                  st.major_tick / 2 + 8);
     if (v->cursors_shown) {
         top = static_cast<u16>(top + CURSOR_BAND);
         bottom = static_cast<u16>(bottom + CURSOR_BAND);
+        // Channel A's labels end major_half + 10 left of the graticule and
+        // must start clear of the Y slider, whatever the font's nominal
+        // width.
+        const s32 clear = Y_SLIDER_RIGHT + 1 + LABEL_GAP + widest_a + st.major_tick / 2 + 10;
         left = static_cast<u16>(left + CURSOR_BAND);
+        if (left < clear) left = static_cast<u16>(clear);
     }
     if (mode_current.sampling_mode != SAMPLING_SINGLE)
         v->strip_shown = 0;

@@ -85,7 +85,7 @@ void sview_layout_cursors(ScopeView* v) {
     const s32 ol = v->outer.left, ot = v->outer.top, orr = v->outer.right, ob = v->outer.bottom;
     const s32 tt = v->trace_top, tb = v->trace_bottom;
     v->x_slider = rect(gl - 5, ob - 51, gr + 5, ob - 5);
-    v->y_slider = rect(ol + 5, tt, ol + 51, tb);
+    v->y_slider = rect(ol + Y_SLIDER_LEFT, tt, ol + Y_SLIDER_RIGHT, tb);
     v->readout_bar = rect(ol + 3, ot + 3, orr - 3, ot + 46);
     v->cursor_button[CURSOR_X1] = rect(gl - 54, ob - 43, gl - 11, ob - 5);
     v->cursor_button[CURSOR_X2] = rect(gr + 11, ob - 43, gr + 54, ob - 5);

@@ -15,6 +15,11 @@ namespace sview_detail {
 
 using ld = long double;
 
+// The Y slider of the cursors, from the outer left edge: its columns are
+// [Y_SLIDER_LEFT, Y_SLIDER_RIGHT].
+constexpr s32 Y_SLIDER_LEFT = 5;
+constexpr s32 Y_SLIDER_RIGHT = 51;
+
 // The view's context takes host colours; the style holds 0xRRGGBB.
 inline void set_colour(ScopeView* v, u32 rgb) {
     v->context.foreground = v->context.display->color_from_rgb(v->context.display->user, rgb);

@@ -1,6 +1,6 @@
 // The trace renderer. The old traces are painted over in the graticule
-// background segment by segment while the new ones are drawn, so a frame
-// never clears the graticule; afterwards the new points become the old.
+// background segment by segment and the new ones drawn, so a frame never
+// clears the graticule; afterwards the new points become the old.
 #include "scope/trace_render.h"
 
 #include "acquisition/mode.h"
@@ -36,30 +36,25 @@ void draw_new(const TraceWindow& w, s32 i) {
     sview_draw_segment(&w.clip, &w.new_points[i], &w.new_points[i + 1], w.colour);
 }
 
-// The three cases of an update over a set of traces that share the counts:
-// draw only; shrink (erase the old tail); grow (draw the new tail). Each
-// old segment is erased just before the new segment with the same index is
-// drawn.
-void update_windows(const ScopeView* v, const TraceWindow* w, u8 count, s32 n, s32 o) {
-    if (v->redraw_all) {
-        for (s32 i = 0; i < n - 1; ++i)
-            for (u8 k = 0; k < count; ++k) draw_new(w[k], i);
-        return;
-    }
-    const s32 common = (n < o ? n : o) - 1;
-    s32 i = 0;
-    for (; i < common; ++i) {
+// Every old segment of the windows, in the graticule background.
+void erase_pass(const ScopeView* v, const TraceWindow* w, u8 count, s32 o) {
+    for (s32 i = 0; i < o - 1; ++i)
         for (u8 k = 0; k < count; ++k) erase_old(v, w[k], i);
+}
+
+void draw_pass(const TraceWindow* w, u8 count, s32 n) {
+    for (s32 i = 0; i < n - 1; ++i)
         for (u8 k = 0; k < count; ++k) draw_new(w[k], i);
-    }
-    if (i < 0) i = 0;
-    if (n < o) {
-        for (; i < o - 1; ++i)
-            for (u8 k = 0; k < count; ++k) erase_old(v, w[k], i);
-    } else {
-        for (; i < n - 1; ++i)
-            for (u8 k = 0; k < count; ++k) draw_new(w[k], i);
-    }
+}
+
+// The old traces go first and the new ones are drawn after them: an old
+// segment erased after a new one was drawn would cut a hole into it
+// wherever the two cross, and with many points a moving trace (roll mode)
+// crosses its predecessor all along its steep edges. The holes would read
+// as drop-outs of the signal. Each segment is still painted once.
+void update_windows(const ScopeView* v, const TraceWindow* w, u8 count, s32 n, s32 o) {
+    if (!v->redraw_all) erase_pass(v, w, count, o);
+    draw_pass(w, count, n);
 }
 
 Rect single_clip(const ScopeView* v) {
@@ -137,7 +132,9 @@ void sview_trace_update_split(ScopeView* v) {
     const s32 o = capped(v->old_count, TRACE_WINDOW_POINTS);
     // Window by window: a window's trace may touch its neighbour's first
     // column, which the neighbour then paints over.
-    for (u8 k = 0; k < count; ++k) update_windows(v, &w[k], 1, n, o);
+    if (!v->redraw_all)
+        for (u8 k = 0; k < count; ++k) erase_pass(v, &w[k], 1, o);
+    for (u8 k = 0; k < count; ++k) draw_pass(&w[k], 1, n);
     for (s32 i = 0; i < n; ++i) {
         v->old_a[i] = v->new_a[i];
         v->old_b[i] = v->new_b[i];

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/run_program.h"
 
@@ -51,6 +52,13 @@ std::string group(int code) {
 std::string row(int r) { return "tap 300 " + std::to_string(87 + 59 * r) + "\nwait 300\n"; }
 
 std::string shot(const std::string& name) { return "shot " + name + ".png\n"; }
+
+// From the group screen: a test of group g, list row l, test row t started,
+// its running screen shot after 1.5 s, stopped and left back to the groups.
+std::string first_screen(int g, int l, int t, const std::string& name) {
+    const std::string run_stop = "tap 737 451\nwait 1500\n";
+    return group(g) + row(l) + row(t) + run_stop + shot(name) + run_stop + SCOPE_EXIT + BACK + BACK;
+}
 
 // The settings file a first start writes, with another language.
 std::string settings_with_language(unsigned lcid) {
@@ -213,11 +221,9 @@ TEST(MenusTestLibrary, GermanShowsTheGermanHelpPages) {
 // injection with its switch-off spike on the range, not clipped at the top.
 TEST(MenusTestLibrary, FirstScreensShowTheSpikesTheirPagesDescribe) {
     const std::string dir = scratch_dir();
-    const std::string RUN_STOP = "tap 737 451\nwait 1500\n";
     const auto r = run_headless(program_path('B'), dir,
-                                BOOT + OPEN_LIBRARY + group(2) + row(0) + row(0) + RUN_STOP + shot("primary") +
-                                    RUN_STOP + SCOPE_EXIT + BACK + BACK + group(4) + row(5) + row(1) + RUN_STOP +
-                                    shot("saturated") + RUN_STOP + SCOPE_EXIT + BACK + BACK + BACK + POWER);
+                                BOOT + OPEN_LIBRARY + first_screen(2, 0, 0, "primary") +
+                                    first_screen(4, 5, 1, "saturated") + BACK + POWER);
     ASSERT_EQ(r.status, 0) << r.err;
     // The highest row of the graph that channel A's trace reaches.
     auto top_row = [](const plat::RgbImage& img) {
@@ -233,4 +239,57 @@ TEST(MenusTestLibrary, FirstScreensShowTheSpikesTheirPagesDescribe) {
     const int injector = top_row(load_png(dir + "/saturated.png"));
     EXPECT_LT(injector, 408 - 181) << "no spike above 50 V";
     EXPECT_GT(injector, 408 - 330) << "the spike reaches the top of the range";
+}
+
+// On a fresh card the first screens show fast signals as their pages
+// describe them, not aliased by too few points per screen: the
+// peak-and-hold injector's hold phase chopped between 0 V and battery
+// voltage up to the switch-off, and the inductive crankshaft sensor's
+// cycles all of the same height.
+TEST(MenusTestLibrary, FirstScreensOnAFreshCardShowFastSignalsUnaliased) {
+    const std::string dir = scratch_dir();
+    const auto r = run_headless(program_path('B'), dir,
+                                BOOT + OPEN_LIBRARY + first_screen(4, 6, 1, "peak_hold") +
+                                    first_screen(1, 1, 0, "crankshaft") + BACK + POWER);
+    ASSERT_EQ(r.status, 0) << r.err;
+    constexpr unsigned TRACE_A = 0x0000FF;
+
+    // Peak-and-hold: 0 to 100 V from row 408, 3.63 pixels per volt; 0 ms at
+    // column 127, 55.7 columns per ms. The hold phase (1.0 to 3.1 ms) is
+    // chopped: the trace crosses 7 V again and again between 1.2 and 2.9 ms.
+    const auto injector = load_png(dir + "/peak_hold.png");
+    const int row_7v = 408 - 25;
+    int crossings = 0;
+    bool on_trace = false;
+    for (int x = 127 + 67; x <= 127 + 161; ++x) {
+        const bool blue = pixel(injector, x, row_7v) == TRACE_A;
+        if (blue && !on_trace) ++crossings;
+        on_trace = blue;
+    }
+    EXPECT_GE(crossings, 12) << "the hold phase is not chopped";
+
+    // Crankshaft: +-10 V with 0 V at row 228, 18.3 pixels per volt; 0 ms at
+    // column 134, 11 columns per ms. Every positive half-cycle from 2 ms to
+    // the right edge peaks at about 3.4 V.
+    const auto crank = load_png(dir + "/crankshaft.png");
+    const int row_0v = 228;
+    const double px_per_volt = 18.3;
+    std::vector<double> peaks;
+    int peak_row = -1;
+    for (int x = 134 + 22; x <= 626; ++x) {
+        int top = -1;
+        for (int y = 45; y < row_0v - 9 && top < 0; ++y)
+            if (pixel(crank, x, y) == TRACE_A) top = y;
+        if (top >= 0) {
+            peak_row = peak_row < 0 || top < peak_row ? top : peak_row;
+        } else if (peak_row >= 0) {
+            peaks.push_back((row_0v - peak_row) / px_per_volt);
+            peak_row = -1;
+        }
+    }
+    ASSERT_GE(peaks.size(), 25u) << "the cycles do not show";
+    for (std::size_t k = 0; k < peaks.size(); ++k) {
+        EXPECT_GT(peaks[k], 2.8) << "cycle " << k << " is low";
+        EXPECT_LT(peaks[k], 4.0) << "cycle " << k << " is high";
+    }
 }

@@ -155,6 +155,14 @@ TEST(PopupsFile, AStoredWaveformOpensAsTheLiveScreenShowedIt) {
         SCOPED_TRACE(view.name);
         const std::string dir = base + "/" + view.name;
         const std::string move = view.trigger_on_right_edge ? trigger_to_right_edge(view.graticule_right) : "";
+        // 100 points per screen: with more, the noise of the flat traces
+        // crosses more columns in steep segments, whose steepness depends on
+        // the graph's height, and a column here and there is not a record
+        // placed wrongly in time.
+        write_file(dir + "/KEORBA/KEORBA.SET",
+                   std::string("\x01\x00\x00\x00\x1B\x00\x00\x00\x09\x04\x64\x00\x00\x00\x00\xA0\x40\x01\x00"
+                               "\x00\x70\x41\x01\x00\x00\x01\x00",
+                               27));
         const auto r = run_headless(program_path('B'), dir,
                                     std::string(BOOT) + view.open + RUN_STOP + "wait 800\n" + move + RUN_STOP +
                                         "wait 300\nshot live.png\n" + FILE_BUTTON + PANEL_SAVE + SAVE_OK +

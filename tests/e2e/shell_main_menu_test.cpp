@@ -21,7 +21,7 @@ const char* const BOOT = "wait 600\n";
 const char* const POWER = "tap 139 28\n";
 
 std::string settings_with_language(unsigned lcid) {
-    std::string s("\x01\x00\x00\x00\x1B\x00\x00\x00\x09\x04\x64\x00\x00\x00\x00\xA0\x40\x01\x00\x00"
+    std::string s("\x01\x00\x00\x00\x1B\x00\x00\x00\x09\x04\x54\x02\x00\x00\x00\xA0\x40\x01\x00\x00"
                   "\x70\x41\x01\x00\x00\x01\x00",
                   27);
     s[8] = static_cast<char>(lcid & 0xFF);

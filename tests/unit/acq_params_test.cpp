@@ -12,6 +12,7 @@ namespace {
 
 void sweep_setup(f32 window) {
     cfg_defaults();
+    cfg_settings.points_per_screen = 100;
     mode_load_preset(0);
     mode_current.sweep_window = window;
     acq_prepare();
@@ -74,6 +75,7 @@ TEST(AcqSweep, TriggerOffGivesFreeRunAndNoPretrigger) {
 
 TEST(AcqStream, RollEightSecondsAtHundredPoints) {
     cfg_defaults();
+    cfg_settings.points_per_screen = 100;
     mode_load_preset(18);
     acq_prepare();
     EXPECT_EQ(+acq_request.samples, 40);

@@ -21,6 +21,9 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         cfg_defaults();
+        // The counts below are those of 100 points per screen: 40 samples
+        // a stream tick.
+        cfg_settings.points_per_screen = 100;
         rtl_srand(55);
     }
     void TearDown() override {

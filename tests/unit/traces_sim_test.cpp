@@ -100,6 +100,7 @@ protected:
 }  // namespace
 
 TEST_F(TracesSim, PresetZeroSweepStaysInsideTheGraticule) {
+    cfg_settings.points_per_screen = 100;
     acquire_and_build(0, 0);
     const u16 width = u16(v->graticule.right - v->graticule.left);
     // 100 points per screen: one a step, a few more for the margins.

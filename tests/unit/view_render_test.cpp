@@ -87,12 +87,16 @@ protected:
             v->new_count = new_count;
 
             update(v.get());
-            // Every mark left is a pixel of the new traces; where an old
-            // segment shared a pixel with a new one, it may be missing.
+            // Every mark left is a pixel of the new traces, and every pixel
+            // of the new traces is there: erasing the old ones cut no hole
+            // where they crossed.
             const std::vector<int> now = marks();
             for (int p : now)
                 ASSERT_TRUE(std::binary_search(expected.begin(), expected.end(), p))
                     << "leftover at " << p % 800 << "," << p / 800 << " after count " << n;
+            for (int p : expected)
+                ASSERT_TRUE(std::binary_search(now.begin(), now.end(), p))
+                    << "hole at " << p % 800 << "," << p / 800 << " after count " << n;
             EXPECT_EQ(v->old_count, std::min<u16>(n, max_count));
             EXPECT_EQ(v->redraw_all, 0);
         }
