@@ -1217,6 +1217,13 @@ void scope(Page& pg, const std::string& where, int height, const std::vector<Lin
             const float y = std::clamp(Ydiv(num(w, e[3])), gy0 + 28, gy1 - 6);
             cv.shape_what = "span arrow (" + line_of(w) + ")";
             const std::size_t before = lay.shapes.size();
+            // both heads and a bit of shaft between them, or it reads as a blot
+            const float span_min = 2 * (8 + 2 * 1.6f) + 6;
+            g_ctx.where = w;
+            if (std::fabs(x1 - x0) < span_min)
+                problem("span \"" + e[4] + "\" is " + std::to_string(static_cast<int>(std::fabs(x1 - x0))) +
+                        " px long, too short for its two arrow heads (at least " +
+                        std::to_string(static_cast<int>(std::ceil(span_min))) + " px)");
             arrow(cv, x0, y, x1, y, 1.6f, hex("#202020"), true);
             const float tw = text_width(e[4], 16, 1);
             g_ctx.where = w;
