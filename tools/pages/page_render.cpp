@@ -1369,6 +1369,24 @@ void check_wiring(const Wiring& wr, const Layout& lay, float ox, float oy) {
                         at_xy(pin.x, pin.y, ox, oy) + " of the drawing without ending there");
             }
         }
+    // Two wires drawn along each other merge into one: which pin is whose
+    // can no longer be followed (a crossing is short, a merge is long).
+    for (std::size_t i = 0; i < wr.wires.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j) {
+            const WireRec& a = wr.wires[i];
+            const WireRec& b = wr.wires[j];
+            const float touch = (a.w + b.w) / 2 + 1;
+            const float longest = 2 * (a.w + b.w) + 6;
+            int run = 0;
+            along(a.p, [&](float x, float y) {
+                run = wire_distance(b.p, x, y) < touch ? run + 1 : 0;
+                if (run <= longest) return false;
+                g_ctx.where = a.where;
+                problem("the wire runs along the wire (" + line_of(b.where) + ") at " + at_xy(x, y, ox, oy) +
+                        " of the drawing: the two read as one");
+                return true;
+            });
+        }
     for (const ClampRec& c : wr.clamps) {
         g_ctx.where = c.where;
         // the clamped wire runs left-right through the jaws' centre
