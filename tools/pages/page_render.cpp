@@ -1306,8 +1306,14 @@ struct ClampRec {
 struct MarkerRec {
     float x, y, r;
     std::string name, where;
+    bool clamp = false;
+};
+struct ProbeRec {  // a probe's body from its tip's holder to its cable, and its tip
+    std::pair<float, float> tip, a, b;
+    std::string name, where;
 };
 struct Wiring {
+    std::vector<ProbeRec> probes;
     std::vector<WireRec> wires;
     std::vector<PinRec> pins;
     std::vector<ClampRec> clamps;
@@ -1432,6 +1438,26 @@ void check_wiring(const Wiring& wr, const Layout& lay, float ox, float oy) {
                 return true;
             });
         }
+    }
+    // A probe's body over another pin than its tip's reads as clipped there.
+    for (const ProbeRec& pr : wr.probes)
+        for (const PinRec& pin : wr.pins) {
+            if (std::hypot(pin.x - pr.tip.first, pin.y - pr.tip.second) <= pin.r + 2) continue;
+            if (seg_distance(pin.x, pin.y, pr.a, pr.b) < pin.r + 5) {
+                g_ctx.where = pr.where;
+                problem("the probe " + pr.name + " lies over " + pin.what + " (" + line_of(pin.where) + ") at " +
+                        at_xy(pin.x, pin.y, ox, oy) + " of the drawing, not at its tip");
+            }
+        }
+    // A channel's disc lying on a wire reads as that wire's channel.
+    for (const MarkerRec& m : wr.markers) {
+        if (m.clamp) continue;  // the clamp's own check names it
+        for (const WireRec& w : wr.wires)
+            if (wire_distance(w.p, m.x, m.y) < m.r + w.w / 2) {
+                g_ctx.where = m.where;
+                problem("the disc of " + m.name + " lies on the wire (" + line_of(w.where) + ") at " +
+                        at_xy(m.x, m.y, ox, oy) + " of the drawing");
+            }
     }
     // A label close beside a channel's lettered disc reads as one word with
     // its letter ("A veko ..."): keep a word's width of space.
@@ -1573,6 +1599,7 @@ void diagram(Page& pg, const std::string& where, int height, const std::vector<L
             const auto lab = at(80, 0);
             const std::string name = ch == "GND" ? "GND" : ch;
             wr.markers.push_back({lab.first, lab.second, MARKER_R, name, w});
+            wr.probes.push_back({{x, y}, at(10, 0), at(64, 0), name, w});
             cv.begin();
             circle_mask(cv, lab.first, lab.second, 15, 0, true);
             cv.paint(col);
@@ -1587,7 +1614,7 @@ void diagram(Page& pg, const std::string& where, int height, const std::vector<L
             const bool up = t.size() > 5;
             const float x = ox + n(1), y = oy + n(2), s = up ? -1.0f : 1.0f, d = dir == "left" ? -1.0f : 1.0f;
             wr.clamps.push_back({x, y, static_cast<int>(d), up, w});
-            wr.markers.push_back({x, y + s * CLAMP_DISC_Y, MARKER_R, ch, w});
+            wr.markers.push_back({x, y + s * CLAMP_DISC_Y, MARKER_R, ch, w, true});
             cv.begin();
             circle_mask(cv, x, y, CLAMP_JAW_R, CLAMP_JAW_W, false);
             cv.paint(hex(ch));
