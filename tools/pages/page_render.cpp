@@ -929,8 +929,8 @@ void check_layout(const Layout& lay, WhereAt where_at) {
         for (int j = bg + 1; j < static_cast<int>(lay.shapes.size()); ++j) {
             const ShapeRec& sh = lay.shapes[static_cast<std::size_t>(j)];
             if (t.own_box >= 0 && j == t.own_box + 1) {
-                // its own box's outline frames it, but a letter touching the
-                // frame reads as part of it: keep the same clear space
+                // its own box's outline frames it, but a letter close to the
+                // frame reads as touching it: keep a margin
                 const Box m = t.ink.grown(BOX_CLEAR_X, BOX_CLEAR_Y);
                 bool hit = false;
                 for (int y = std::max(m.y0, sh.y0); y <= std::min(m.y1, sh.y1) && !hit; ++y)
@@ -1283,9 +1283,10 @@ void text_in_page(const std::string& s, float x, float tw) {
 }
 
 // What a drawing connects, kept so that the drawing can be checked for what
-// a technician would wire wrongly by: a wire over a pin it does not end at,
-// a clamp off its wire or holding two, a label that reads as one word with a
-// channel's marker.
+// a technician would wire wrongly by: a wire over a pin it does not end at
+// or along another wire, a clamp off its wire or holding two, a probe over
+// another pin than its own, a channel's disc on a wire or so close to a
+// label that the two read as one word.
 struct WireRec {
     Pts p;
     float w;
