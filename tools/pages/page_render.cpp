@@ -904,6 +904,9 @@ std::string line_of(const std::string& where) {
 template <typename WhereAt>
 void check_layout(const Layout& lay, WhereAt where_at) {
     constexpr int CLEAR = 3;          // px of clear space round a text's ink
+    // between a box's text and its outline: a letter closer than this reads
+    // as touching the frame (the rounded corners come nearer)
+    constexpr int BOX_CLEAR_X = 6, BOX_CLEAR_Y = 5;
     constexpr float LEAD_REACH = 12;  // px: a line ending this near a text leads to it
     constexpr int VISIBLE = 96;       // coverage (of 255) that shows as a line
     const std::string saved = g_ctx.where;
@@ -924,8 +927,21 @@ void check_layout(const Layout& lay, WhereAt where_at) {
                 break;
             }
         for (int j = bg + 1; j < static_cast<int>(lay.shapes.size()); ++j) {
-            if (t.own_box >= 0 && j == t.own_box + 1) continue;  // the outline of its own box
             const ShapeRec& sh = lay.shapes[static_cast<std::size_t>(j)];
+            if (t.own_box >= 0 && j == t.own_box + 1) {
+                // its own box's outline frames it, but a letter close to the
+                // frame reads as touching it: keep a margin
+                const Box m = t.ink.grown(BOX_CLEAR_X, BOX_CLEAR_Y);
+                bool hit = false;
+                for (int y = std::max(m.y0, sh.y0); y <= std::min(m.y1, sh.y1) && !hit; ++y)
+                    for (int x = std::max(m.x0, sh.x0); x <= std::min(m.x1, sh.x1) && !hit; ++x)
+                        if (sh.at(x, y) >= VISIBLE) {
+                            hit = true;
+                            problem(t.kind + " \"" + t.text + "\" touches the outline of its box at " + where_at(x, y) +
+                                    " (page y " + std::to_string(y) + ")");
+                        }
+                continue;
+            }
             if (!Box{sh.x0, sh.y0, sh.x1, sh.y1}.meets(r)) continue;
             bool lead = sh.owner == static_cast<int>(i);
             for (auto& e : sh.ends) {
@@ -1038,6 +1054,12 @@ void scope(Page& pg, const std::string& where, int height, const std::vector<Lin
     ChannelScale sa, sb;
     std::string time_label;
     Pts tra, trb;
+    struct Piece {  // one trace line's points in tra or trb
+        bool a;
+        std::size_t from, to;
+        std::string where;
+    };
+    std::vector<Piece> pieces;
     std::vector<std::vector<std::string>> extras;
     for (const Line& l : body) {
         g_ctx.where = l.where;
@@ -1053,7 +1075,10 @@ void scope(Page& pg, const std::string& where, int height, const std::vector<Lin
             s.label = tr("channel label", t[3]);
         } else if (t[0] == "A" || t[0] == "B") {
             if (t.size() < 2) fail(l.where, "trace shape missing");
-            shape(l.where, t, t[0] == "A" ? tra : trb);
+            Pts& tr_pts = t[0] == "A" ? tra : trb;
+            const std::size_t from = tr_pts.size();
+            shape(l.where, t, tr_pts);
+            pieces.push_back({t[0] == "A", from, tr_pts.size(), l.where});
         } else if (t[0] == "label" || t[0] == "arrow" || t[0] == "levelA" || t[0] == "levelB" ||
                    t[0] == "span") {
             const std::size_t text_at = t[0] == "label" ? 3 : t[0] == "span" ? 4 : 2;
@@ -1068,6 +1093,21 @@ void scope(Page& pg, const std::string& where, int height, const std::vector<Lin
     }
     if (!tra.empty()) sa.used = true;
     if (!trb.empty()) sb.used = true;
+    // A trace beyond the channel's scale would be cut flat at the graticule's
+    // edge, a peak shown lower than it is: the sketch's scale must hold it.
+    for (const Piece& pc : pieces) {
+        const ChannelScale& s = pc.a ? sa : sb;
+        const Pts& pts = pc.a ? tra : trb;
+        const float tol = (s.hi - s.lo) * 1e-3f;
+        for (std::size_t i = pc.from; i < pc.to; ++i)
+            if (pts[i].second > s.hi + tol || pts[i].second < s.lo - tol) {
+                g_ctx.where = pc.where;
+                problem(std::string("the trace of channel ") + (pc.a ? "A" : "B") + " reaches " + fmt(pts[i].second) +
+                        " at x " + fmt(pts[i].first) + " div, beyond its scale " + fmt(s.lo) + " to " + fmt(s.hi) +
+                        ": it would be cut at the " + (pts[i].second > s.hi ? "top" : "bottom") + " of the graticule");
+                break;
+            }
+    }
     const int axis_l = 54, axis_r = sb.used ? 54 : 14;
     const float gx0 = MARGIN + axis_l, gx1 = PAGE_W - MARGIN - axis_r;
     const float gy0 = pg.y + 8.0f, gy1 = pg.y + 8.0f + height;
@@ -1177,6 +1217,13 @@ void scope(Page& pg, const std::string& where, int height, const std::vector<Lin
             const float y = std::clamp(Ydiv(num(w, e[3])), gy0 + 28, gy1 - 6);
             cv.shape_what = "span arrow (" + line_of(w) + ")";
             const std::size_t before = lay.shapes.size();
+            // both heads and a bit of shaft between them, or it reads as a blot
+            const float span_min = 2 * (8 + 2 * 1.6f) + 6;
+            g_ctx.where = w;
+            if (std::fabs(x1 - x0) < span_min)
+                problem("span \"" + e[4] + "\" is " + std::to_string(static_cast<int>(std::fabs(x1 - x0))) +
+                        " px long, too short for its two arrow heads (at least " +
+                        std::to_string(static_cast<int>(std::ceil(span_min))) + " px)");
             arrow(cv, x0, y, x1, y, 1.6f, hex("#202020"), true);
             const float tw = text_width(e[4], 16, 1);
             g_ctx.where = w;
@@ -1235,6 +1282,200 @@ void text_in_page(const std::string& s, float x, float tw) {
                 std::to_string(static_cast<int>(x + tw)) + ", the page 0 to " + std::to_string(PAGE_W) + ")");
 }
 
+// What a drawing connects, kept so that the drawing can be checked for what
+// a technician would wire wrongly by: a wire over a pin it does not end at
+// or along another wire, a clamp off its wire or holding two, a probe over
+// another pin than its own, a channel's disc on a wire or so close to a
+// label that the two read as one word.
+struct WireRec {
+    Pts p;
+    float w;
+    std::string where;
+    int order;  // drawing order among wires and pins
+};
+struct PinRec {
+    float x, y, r;
+    std::string what, where;
+    int order;
+};
+struct ClampRec {
+    float x, y;
+    int dir;  // +1: the arrow points right, -1: left
+    bool up;  // the handle points up instead of down
+    std::string where;
+};
+struct MarkerRec {
+    float x, y, r;
+    std::string name, where;
+    bool clamp = false;
+};
+struct ProbeRec {  // a probe's body from its tip's holder to its cable, and its tip
+    std::pair<float, float> tip, a, b;
+    std::string name, where;
+};
+struct Wiring {
+    std::vector<ProbeRec> probes;
+    std::vector<WireRec> wires;
+    std::vector<PinRec> pins;
+    std::vector<ClampRec> clamps;
+    std::vector<MarkerRec> markers;
+};
+
+// A clamp's shape, shared by its drawing and its checks: jaws round the
+// wire at its centre, the handle and the channel's disc on one side, the
+// arrow on the wire beside the jaws.
+constexpr float CLAMP_JAW_R = 20, CLAMP_JAW_W = 7;
+constexpr float CLAMP_HANDLE_Y0 = 18, CLAMP_HANDLE_Y1 = 70, CLAMP_DISC_Y = 90, MARKER_R = 15;
+constexpr float CLAMP_ARROW_FROM = 27, CLAMP_ARROW_TO = 63, CLAMP_ARROW_W = 3;
+
+float seg_distance(float px, float py, std::pair<float, float> a, std::pair<float, float> b) {
+    const float dx = b.first - a.first, dy = b.second - a.second;
+    const float len2 = dx * dx + dy * dy;
+    const float t = len2 > 0 ? std::clamp(((px - a.first) * dx + (py - a.second) * dy) / len2, 0.0f, 1.0f) : 0;
+    return std::hypot(a.first + t * dx - px, a.second + t * dy - py);
+}
+
+float wire_distance(const Pts& p, float x, float y) {
+    float d = p.size() == 1 ? std::hypot(p[0].first - x, p[0].second - y) : 1e9f;
+    for (std::size_t i = 0; i + 1 < p.size(); ++i) d = std::min(d, seg_distance(x, y, p[i], p[i + 1]));
+    return d;
+}
+
+// Calls F(x, y) for points along the wire one pixel apart; stops when F says so.
+template <typename F>
+void along(const Pts& p, F f) {
+    for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+        const float dx = p[i + 1].first - p[i].first, dy = p[i + 1].second - p[i].second;
+        const int n = std::max(1, static_cast<int>(std::ceil(std::hypot(dx, dy))));
+        for (int k = 0; k <= n; ++k)
+            if (f(p[i].first + dx * k / n, p[i].second + dy * k / n)) return;
+    }
+}
+
+std::string at_xy(float x, float y, float ox, float oy) {
+    return "x " + std::to_string(static_cast<int>(std::lround(x - ox))) + ", y " +
+           std::to_string(static_cast<int>(std::lround(y - oy)));
+}
+
+void check_wiring(const Wiring& wr, const Layout& lay, float ox, float oy) {
+    const std::string saved = g_ctx.where;
+    // A wire that touches a pin reads as connected to it: it must end there,
+    // or run through an in-line connector drawn over it, pin centre on the
+    // wire.
+    for (const WireRec& w : wr.wires)
+        for (const PinRec& pin : wr.pins) {
+            auto near_pin = [&](std::pair<float, float> e) {
+                return std::hypot(e.first - pin.x, e.second - pin.y) <= pin.r + w.w / 2 + 2;
+            };
+            if (near_pin(w.p.front()) || near_pin(w.p.back())) continue;
+            const float d = wire_distance(w.p, pin.x, pin.y);
+            if (pin.order > w.order && d < 1.5f) continue;
+            if (d < pin.r + w.w / 2) {
+                g_ctx.where = w.where;
+                problem("the wire passes over " + pin.what + " (" + line_of(pin.where) + ") at " +
+                        at_xy(pin.x, pin.y, ox, oy) + " of the drawing without ending there");
+            }
+        }
+    // Two wires drawn along each other merge into one: which pin is whose
+    // can no longer be followed (a crossing is short, a merge is long).
+    for (std::size_t i = 0; i < wr.wires.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j) {
+            const WireRec& a = wr.wires[i];
+            const WireRec& b = wr.wires[j];
+            const float touch = (a.w + b.w) / 2 + 1;
+            const float longest = 2 * (a.w + b.w) + 6;
+            int run = 0;
+            along(a.p, [&](float x, float y) {
+                run = wire_distance(b.p, x, y) < touch ? run + 1 : 0;
+                if (run <= longest) return false;
+                g_ctx.where = a.where;
+                problem("the wire runs along the wire (" + line_of(b.where) + ") at " + at_xy(x, y, ox, oy) +
+                        " of the drawing: the two read as one");
+                return true;
+            });
+        }
+    for (const ClampRec& c : wr.clamps) {
+        g_ctx.where = c.where;
+        // the clamped wire runs left-right through the jaws' centre
+        const WireRec* own = nullptr;
+        for (const WireRec& w : wr.wires) {
+            for (std::size_t i = 0; i + 1 < w.p.size() && !own; ++i) {
+                const auto a = w.p[i], b = w.p[i + 1];
+                if (std::fabs(a.second - b.second) < 0.5f && std::fabs(a.second - c.y) <= 1.5f &&
+                    c.x >= std::min(a.first, b.first) - 0.5f && c.x <= std::max(a.first, b.first) + 0.5f)
+                    own = &w;
+            }
+            if (own) break;
+        }
+        if (!own) {
+            problem("the clamp at " + at_xy(c.x, c.y, ox, oy) + " of the drawing is round no wire running left-right");
+            continue;
+        }
+        // its arrow shows the current's direction on that wire, so it lies on it
+        for (float s = CLAMP_ARROW_FROM; s <= CLAMP_ARROW_TO; s += 1) {
+            const float x = c.x + c.dir * s;
+            if (wire_distance(own->p, x, c.y) > 1) {
+                problem("the arrow of the clamp runs off its wire (" + line_of(own->where) + ") at " +
+                        at_xy(x, c.y, ox, oy) + " of the drawing");
+                break;
+            }
+        }
+        const float side = c.up ? -1.0f : 1.0f;
+        for (const WireRec& w : wr.wires) {
+            // a second wire in the jaws would cancel the current read
+            if (&w != own && wire_distance(w.p, c.x, c.y) < CLAMP_JAW_R + CLAMP_JAW_W / 2 + w.w / 2) {
+                problem("the wire (" + line_of(w.where) + ") runs through the jaws of the clamp, which then seems to hold two wires");
+                continue;
+            }
+            // nor may a wire hide behind the handle or the channel's disc
+            along(w.p, [&](float x, float y) {
+                const float dy = (y - c.y) * side;
+                const float r = w.w / 2;
+                const bool handle = dy >= CLAMP_HANDLE_Y0 - r && dy <= CLAMP_HANDLE_Y1 + r && std::fabs(x - c.x) <= 16 + r;
+                const bool disc = std::hypot(x - c.x, dy - CLAMP_DISC_Y) < MARKER_R + r;
+                if (!handle && !disc) return false;
+                problem("the wire (" + line_of(w.where) + ") runs behind the clamp's " + (handle ? "handle" : "channel disc") +
+                        " at " + at_xy(x, y, ox, oy) + " of the drawing");
+                return true;
+            });
+        }
+    }
+    // A probe's body over another pin than its tip's reads as clipped there.
+    for (const ProbeRec& pr : wr.probes)
+        for (const PinRec& pin : wr.pins) {
+            if (std::hypot(pin.x - pr.tip.first, pin.y - pr.tip.second) <= pin.r + 2) continue;
+            if (seg_distance(pin.x, pin.y, pr.a, pr.b) < pin.r + 5) {
+                g_ctx.where = pr.where;
+                problem("the probe " + pr.name + " lies over " + pin.what + " (" + line_of(pin.where) + ") at " +
+                        at_xy(pin.x, pin.y, ox, oy) + " of the drawing, not at its tip");
+            }
+        }
+    // A channel's disc lying on a wire reads as that wire's channel.
+    for (const MarkerRec& m : wr.markers) {
+        if (m.clamp) continue;  // the clamp's own check names it
+        for (const WireRec& w : wr.wires)
+            if (wire_distance(w.p, m.x, m.y) < m.r + w.w / 2) {
+                g_ctx.where = m.where;
+                problem("the disc of " + m.name + " lies on the wire (" + line_of(w.where) + ") at " +
+                        at_xy(m.x, m.y, ox, oy) + " of the drawing");
+            }
+    }
+    // A label close beside a channel's lettered disc reads as one word with
+    // its letter ("A veko ..."): keep a word's width of space.
+    constexpr float MARKER_GAP = 10;
+    for (const TextRec& t : lay.texts)
+        for (const MarkerRec& m : wr.markers) {
+            if (t.ink.y1 < m.y - m.r || t.ink.y0 > m.y + m.r) continue;
+            const float gap = std::max(t.ink.x0 - (m.x + m.r), (m.x - m.r) - t.ink.x1);
+            if (gap < MARKER_GAP && gap > -2 * m.r) {
+                g_ctx.where = t.where;
+                problem(t.kind + " \"" + t.text + "\" stands " + std::to_string(static_cast<int>(std::max(0.0f, gap))) +
+                        " px beside the marker " + m.name + " (" + line_of(m.where) + ") and reads as one word with it");
+            }
+        }
+    g_ctx.where = saved;
+}
+
 // Coordinates in pixels inside the page's content column: (0,0) is its top
 // left, x up to 696.
 void diagram(Page& pg, const std::string& where, int height, const std::vector<Line>& body) {
@@ -1242,6 +1483,7 @@ void diagram(Page& pg, const std::string& where, int height, const std::vector<L
     const float ox = MARGIN, oy = static_cast<float>(pg.y);
     (void)where;
     Layout lay;
+    Wiring wr;
     cv.layout = &lay;
     auto P = [&](const std::string& w, const std::string& s) {
         const auto c = s.find(',');
@@ -1326,6 +1568,7 @@ void diagram(Page& pg, const std::string& where, int height, const std::vector<L
             } else {
                 polyline(cv, p, n(2), hex(t[1]));
                 ends(p.front().first - ox, p.front().second - oy, p.back().first - ox, p.back().second - oy);
+                if (c == "wire") wr.wires.push_back({p, n(2), w, static_cast<int>(wr.wires.size() + wr.pins.size())});
             }
         } else if (c == "text" || c == "ctext" || c == "rtext" || c == "btext" ||
                    c == "bctext") {  // text X Y SIZE COLOUR "text"
@@ -1356,25 +1599,35 @@ void diagram(Page& pg, const std::string& where, int height, const std::vector<L
             cv.paint(hex("#333333"));
             const auto lab = at(80, 0);
             const std::string name = ch == "GND" ? "GND" : ch;
+            wr.markers.push_back({lab.first, lab.second, MARKER_R, name, w});
+            wr.probes.push_back({{x, y}, at(10, 0), at(64, 0), name, w});
             cv.begin();
             circle_mask(cv, lab.first, lab.second, 15, 0, true);
             cv.paint(col);
             text_run(&cv, lab.first - text_width(name, ch == "GND" ? 11 : 18, 1) / 2,
                      lab.second + (ch == "GND" ? 4 : 7), name, ch == "GND" ? 11 : 18, 1, hex("white"));
-        } else if (c == "clamp") {  // clamp X Y CH: jaws round a wire running left-right at X,Y
+        } else if (c == "clamp") {  // clamp X Y CH left|right [up]: jaws round a wire running left-right at X,Y
             const std::string ch = opt(3, "B");
-            const float x = ox + n(1), y = oy + n(2);
+            const std::string dir = opt(4, "");
+            if (dir != "left" && dir != "right")
+                fail(w, "clamp X Y CHANNEL left|right [up]: the way the arrow points along the wire");
+            if (t.size() > 5 && t[5] != "up") fail(w, "clamp: the handle points down, or 'up'");
+            const bool up = t.size() > 5;
+            const float x = ox + n(1), y = oy + n(2), s = up ? -1.0f : 1.0f, d = dir == "left" ? -1.0f : 1.0f;
+            wr.clamps.push_back({x, y, static_cast<int>(d), up, w});
+            wr.markers.push_back({x, y + s * CLAMP_DISC_Y, MARKER_R, ch, w, true});
             cv.begin();
-            circle_mask(cv, x, y, 20, 7, false);
+            circle_mask(cv, x, y, CLAMP_JAW_R, CLAMP_JAW_W, false);
             cv.paint(hex(ch));
             cv.begin();
-            poly_mask(cv, {{x - 12, y + 18}, {x + 12, y + 18}, {x + 16, y + 70}, {x - 16, y + 70}});
+            poly_mask(cv, {{x - 12, y + s * CLAMP_HANDLE_Y0}, {x + 12, y + s * CLAMP_HANDLE_Y0},
+                           {x + 16, y + s * CLAMP_HANDLE_Y1}, {x - 16, y + s * CLAMP_HANDLE_Y1}});
             cv.paint(hex("#333333"));
-            arrow(cv, x - 36, y - 30, x + 36, y - 30, 2, hex(ch));
+            arrow(cv, x + d * CLAMP_ARROW_FROM, y, x + d * CLAMP_ARROW_TO, y, CLAMP_ARROW_W, hex(ch));
             cv.begin();
-            circle_mask(cv, x, y + 90, 15, 0, true);
+            circle_mask(cv, x, y + s * CLAMP_DISC_Y, MARKER_R, 0, true);
             cv.paint(hex(ch));
-            text_run(&cv, x - text_width(ch, 18, 1) / 2, y + 97, ch, 18, 1, hex("white"));
+            text_run(&cv, x - text_width(ch, 18, 1) / 2, y + s * CLAMP_DISC_Y + 7, ch, 18, 1, hex("white"));
         } else if (c == "toothed") {  // toothed X Y R TEETH MISSING FILL: trigger wheel
             const float x = ox + n(1), y = oy + n(2), r = n(3);
             const int teeth = static_cast<int>(n(4)), missing = static_cast<int>(n(5));
@@ -1414,6 +1667,8 @@ void diagram(Page& pg, const std::string& where, int height, const std::vector<L
             cv.paint(hex("#4A525C"));
             for (std::size_t i = 0; i < parts.size(); ++i) {
                 const float py = y + 22 + 30.0f * i;
+                wr.pins.push_back({x, py, 6, "connector pin \"" + parts[i] + "\"", w,
+                                   static_cast<int>(wr.wires.size() + wr.pins.size())});
                 cv.begin();
                 circle_mask(cv, x, py, 6, 0, true);
                 cv.paint(hex("copper"));
@@ -1431,8 +1686,9 @@ void diagram(Page& pg, const std::string& where, int height, const std::vector<L
             rrect_mask(cv, x - 22, y + 12, 44, 8, 3);
             cv.paint(hex(ch));
             polyline(cv, {{x, y + 20}, {x, y + 44}}, 3, hex("#303840"));
+            wr.markers.push_back({x, y + 60, MARKER_R, ch, w});
             cv.begin();
-            circle_mask(cv, x, y + 60, 15, 0, true);
+            circle_mask(cv, x, y + 60, MARKER_R, 0, true);
             cv.paint(hex(ch));
             text_run(&cv, x - text_width(ch, 18, 1) / 2, y + 67, ch, 18, 1, hex("white"));
         } else if (c == "ground") {  // ground X Y
@@ -1444,6 +1700,7 @@ void diagram(Page& pg, const std::string& where, int height, const std::vector<L
             seg_mask(cv, x - 4, y + 12, x + 4, y + 12, 2.5f);
             cv.paint(hex("gnd"));
         } else if (c == "pin") {  // pin X Y COLOUR
+            wr.pins.push_back({ox + n(1), oy + n(2), 6.75f, "the pin", w, static_cast<int>(wr.wires.size() + wr.pins.size())});
             cv.begin();
             circle_mask(cv, ox + n(1), oy + n(2), 6, 0, true);
             cv.paint(hex(opt(3, "copper")));
@@ -1493,6 +1750,7 @@ void diagram(Page& pg, const std::string& where, int height, const std::vector<L
         }
     }
     cv.layout = nullptr;
+    check_wiring(wr, lay, ox, oy);
     check_layout(lay, [&](int x, int y) {
         return "x " + std::to_string(static_cast<int>(x - ox)) + ", y " + std::to_string(static_cast<int>(y - oy)) +
                " of the drawing";
