@@ -2,9 +2,9 @@
 // stack of 80-byte records, the last one on top).
 #include "gui/bc_help.h"
 
-#include <filesystem>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 

@@ -2,11 +2,11 @@
 // the right (exit, back, up, down, scroll bar); it ends on a link, exit or
 // back and tells its caller which.
 #include "gui/bc_obm_file.h"
-#include <filesystem>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "board/bc_display.h"

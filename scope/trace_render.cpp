@@ -130,8 +130,9 @@ void sview_trace_update_split(ScopeView* v) {
     const u8 count = split_windows(v, w);
     const s32 n = capped(v->new_count, TRACE_WINDOW_POINTS);
     const s32 o = capped(v->old_count, TRACE_WINDOW_POINTS);
-    // Window by window: a window's trace may touch its neighbour's first
-    // column, which the neighbour then paints over.
+    // Every window's old trace goes first, then the new ones window by
+    // window: a window's trace may touch its neighbour's first column, which
+    // the neighbour then paints over.
     if (!v->redraw_all)
         for (u8 k = 0; k < count; ++k) erase_pass(v, &w[k], 1, o);
     for (u8 k = 0; k < count; ++k) draw_pass(&w[k], 1, n);
