@@ -1285,8 +1285,8 @@ void text_in_page(const std::string& s, float x, float tw) {
 // What a drawing connects, kept so that the drawing can be checked for what
 // a technician would wire wrongly by: a wire over a pin it does not end at
 // or along another wire, a clamp off its wire or holding two, a probe over
-// another pin than its own or over a wire, a channel's disc on a wire or so
-// close to a label that the two read as one word.
+// another pin than its own or over a wire, a box no wire reaches, a channel's
+// disc on a wire or so close to a label that the two read as one word.
 struct WireRec {
     Pts p;
     float w;
@@ -1313,7 +1313,12 @@ struct ProbeRec {  // a probe's body from its tip's holder to its cable, and its
     std::pair<float, float> tip, a, b;
     std::string name, where;
 };
+struct BoxRec {  // a box's outline and its English text
+    float x, y, w, h;
+    std::string text, where;
+};
 struct Wiring {
+    std::vector<BoxRec> boxes;
     std::vector<ProbeRec> probes;
     std::vector<WireRec> wires;
     std::vector<PinRec> pins;
@@ -1481,6 +1486,24 @@ void check_wiring(const Wiring& wr, const Layout& lay, float ox, float oy) {
             });
         }
     }
+    // In a wiring drawing a box stands for a part of the circuit: one that no
+    // wire reaches is a part the reader cannot connect (a drawing without
+    // wires, a picture of a screen, has no such parts).
+    for (const BoxRec& b : wr.boxes) {
+        bool wired = false;
+        for (const WireRec& w : wr.wires) {
+            const float m = 3 + w.w / 2;
+            along(w.p, [&](float x, float y) {
+                wired = x >= b.x - m && x <= b.x + b.w + m && y >= b.y - m && y <= b.y + b.h + m;
+                return wired;
+            });
+            if (wired) break;
+        }
+        if (!wired && !wr.wires.empty()) {
+            g_ctx.where = b.where;
+            problem("the box \"" + b.text + "\" is wired to nothing: no wire ends at it or runs into it");
+        }
+    }
     // A channel's disc lying on a wire reads as that wire's channel.
     for (const MarkerRec& m : wr.markers) {
         if (m.clamp) continue;  // the clamp's own check names it
@@ -1539,6 +1562,7 @@ void diagram(Page& pg, const std::string& where, int height, const std::vector<L
         };
         if (c == "box") {  // box X Y W H FILL "text" [size]
             const float x = ox + n(1), y = oy + n(2), bw = n(3), bh = n(4);
+            wr.boxes.push_back({x, y, bw, bh, opt(6, ""), w});
             cv.begin();
             rrect_mask(cv, x, y, bw, bh, 7);
             cv.paint(hex(opt(5, "palegrey")));
