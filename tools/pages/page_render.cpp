@@ -1285,8 +1285,8 @@ void text_in_page(const std::string& s, float x, float tw) {
 // What a drawing connects, kept so that the drawing can be checked for what
 // a technician would wire wrongly by: a wire over a pin it does not end at
 // or along another wire, a clamp off its wire or holding two, a probe over
-// another pin than its own, a channel's disc on a wire or so close to a
-// label that the two read as one word.
+// another pin than its own or over a wire, a box no wire reaches, a channel's
+// disc on a wire or so close to a label that the two read as one word.
 struct WireRec {
     Pts p;
     float w;
@@ -1313,7 +1313,12 @@ struct ProbeRec {  // a probe's body from its tip's holder to its cable, and its
     std::pair<float, float> tip, a, b;
     std::string name, where;
 };
+struct BoxRec {  // a box's outline and its English text
+    float x, y, w, h;
+    std::string text, where;
+};
 struct Wiring {
+    std::vector<BoxRec> boxes;
     std::vector<ProbeRec> probes;
     std::vector<WireRec> wires;
     std::vector<PinRec> pins;
@@ -1327,6 +1332,11 @@ struct Wiring {
 constexpr float CLAMP_JAW_R = 20, CLAMP_JAW_W = 7;
 constexpr float CLAMP_HANDLE_Y0 = 18, CLAMP_HANDLE_Y1 = 70, CLAMP_DISC_Y = 90, MARKER_R = 15;
 constexpr float CLAMP_ARROW_FROM = 27, CLAMP_ARROW_TO = 63, CLAMP_ARROW_W = 3;
+
+// A probe's shape, shared by its drawing and its checks, along its axis
+// from the tip: the metal tip, the coloured body widening to the cable end.
+constexpr float PROBE_BODY_FROM = 10, PROBE_BODY_WIDE = 50, PROBE_BODY_TO = 64;
+float probe_half_width(float u) { return u < PROBE_BODY_WIDE ? 4 + 3 * (u - PROBE_BODY_FROM) / (PROBE_BODY_WIDE - PROBE_BODY_FROM) : 3; }
 
 float seg_distance(float px, float py, std::pair<float, float> a, std::pair<float, float> b) {
     const float dx = b.first - a.first, dy = b.second - a.second;
@@ -1450,6 +1460,50 @@ void check_wiring(const Wiring& wr, const Layout& lay, float ox, float oy) {
                         at_xy(pin.x, pin.y, ox, oy) + " of the drawing, not at its tip");
             }
         }
+    // A probe's body over a wire, or so close beside it that the two seem to
+    // touch, hides where that wire goes and reads as clipped to it. The wire
+    // it probes (ending at its tip's pin or running under the tip) may lie
+    // under it.
+    constexpr float PROBE_WIRE_CLEAR = 6, OWN_WIRE_END = 20;
+    for (const ProbeRec& pr : wr.probes) {
+        const float len = std::hypot(pr.a.first - pr.tip.first, pr.a.second - pr.tip.second);
+        const float ux = (pr.a.first - pr.tip.first) / len, uy = (pr.a.second - pr.tip.second) / len;
+        for (const WireRec& w : wr.wires) {
+            auto from_tip = [&](std::pair<float, float> e) { return std::hypot(e.first - pr.tip.first, e.second - pr.tip.second); };
+            const float r = w.w / 2;
+            if (from_tip(w.p.front()) <= OWN_WIRE_END || from_tip(w.p.back()) <= OWN_WIRE_END ||
+                wire_distance(w.p, pr.tip.first, pr.tip.second) <= r + 2)
+                continue;
+            along(w.p, [&](float x, float y) {
+                const float dx = x - pr.tip.first, dy = y - pr.tip.second;
+                const float u = dx * ux + dy * uy, v = std::fabs(-dx * uy + dy * ux), reach = r + PROBE_WIRE_CLEAR;
+                if (u < PROBE_BODY_FROM - reach || u > PROBE_BODY_TO + reach) return false;
+                if (v >= probe_half_width(std::clamp(u, PROBE_BODY_FROM, PROBE_BODY_TO)) + reach) return false;
+                g_ctx.where = pr.where;
+                problem("the body of the probe " + pr.name + " lies over or against the wire (" + line_of(w.where) +
+                        ") at " + at_xy(x, y, ox, oy) + " of the drawing");
+                return true;
+            });
+        }
+    }
+    // In a wiring drawing a box stands for a part of the circuit: one that no
+    // wire reaches is a part the reader cannot connect (a drawing without
+    // wires, a picture of a screen, has no such parts).
+    for (const BoxRec& b : wr.boxes) {
+        bool wired = false;
+        for (const WireRec& w : wr.wires) {
+            const float m = 3 + w.w / 2;
+            along(w.p, [&](float x, float y) {
+                wired = x >= b.x - m && x <= b.x + b.w + m && y >= b.y - m && y <= b.y + b.h + m;
+                return wired;
+            });
+            if (wired) break;
+        }
+        if (!wired && !wr.wires.empty()) {
+            g_ctx.where = b.where;
+            problem("the box \"" + b.text + "\" is wired to nothing: no wire ends at it or runs into it");
+        }
+    }
     // A channel's disc lying on a wire reads as that wire's channel.
     for (const MarkerRec& m : wr.markers) {
         if (m.clamp) continue;  // the clamp's own check names it
@@ -1508,6 +1562,7 @@ void diagram(Page& pg, const std::string& where, int height, const std::vector<L
         };
         if (c == "box") {  // box X Y W H FILL "text" [size]
             const float x = ox + n(1), y = oy + n(2), bw = n(3), bh = n(4);
+            wr.boxes.push_back({x, y, bw, bh, opt(6, ""), w});
             cv.begin();
             rrect_mask(cv, x, y, bw, bh, 7);
             cv.paint(hex(opt(5, "palegrey")));
@@ -1590,17 +1645,19 @@ void diagram(Page& pg, const std::string& where, int height, const std::vector<L
             const float vx = -uy, vy = ux;
             auto at = [&](float a, float b) { return std::pair<float, float>{x + ux * a + vx * b, y + uy * a + vy * b}; };
             const Colour col = hex(ch == "GND" ? "gnd" : ch);
-            polyline(cv, {at(0, 0), at(10, 0)}, 2.5f, hex("#555555"));
+            constexpr float F = PROBE_BODY_FROM, M = PROBE_BODY_WIDE, T = PROBE_BODY_TO;
+            const float wf = probe_half_width(F), wm = probe_half_width(M - 0.01f), wt = probe_half_width(T);
+            polyline(cv, {at(0, 0), at(F, 0)}, 2.5f, hex("#555555"));
             cv.begin();
-            poly_mask(cv, {at(10, -4), at(50, -7), at(50, 7), at(10, 4)});
+            poly_mask(cv, {at(F, -wf), at(M, -wm), at(M, wm), at(F, wf)});
             cv.paint(col);
             cv.begin();
-            poly_mask(cv, {at(50, -3), at(64, -3), at(64, 3), at(50, 3)});
+            poly_mask(cv, {at(M, -wt), at(T, -wt), at(T, wt), at(M, wt)});
             cv.paint(hex("#333333"));
             const auto lab = at(80, 0);
             const std::string name = ch == "GND" ? "GND" : ch;
             wr.markers.push_back({lab.first, lab.second, MARKER_R, name, w});
-            wr.probes.push_back({{x, y}, at(10, 0), at(64, 0), name, w});
+            wr.probes.push_back({{x, y}, at(F, 0), at(T, 0), name, w});
             cv.begin();
             circle_mask(cv, lab.first, lab.second, 15, 0, true);
             cv.paint(col);
