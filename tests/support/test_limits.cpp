@@ -111,7 +111,10 @@ void log_time(const std::string& what, double cpu, double cpu_limit, double wall
     const char* path = std::getenv("ORBA_TEST_TIME_LOG");
     if (!path || !*path) return;
     if (std::FILE* f = std::fopen(path, "a")) {
-        std::fprintf(f, "%s\tcpu %.2f of %.0f\twall %.2f of %.0f\n", what.c_str(), cpu, cpu_limit, wall, wall_limit);
+        if (wall_limit > 0)
+            std::fprintf(f, "%s\tcpu %.2f of %.0f\twall %.2f of %.0f\n", what.c_str(), cpu, cpu_limit, wall, wall_limit);
+        else  // the test's own: ctest's timeout
+            std::fprintf(f, "%s\tcpu %.2f of %.0f\twall %.2f of ctest's\n", what.c_str(), cpu, cpu_limit, wall);
         std::fclose(f);
     }
 }
