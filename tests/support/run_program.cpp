@@ -151,7 +151,7 @@ namespace {
 
 // A run's CPU time and its wall-clock backstop in a plain build. The
 // longest runs of the tests use a few seconds of CPU.
-constexpr double RUN_CPU_SECONDS = 60;
+constexpr double RUN_CPU_SECONDS = 30;
 constexpr double RUN_WALL_SECONDS = 240;
 double g_run_limit_seconds = RUN_WALL_SECONDS * build_slowdown();
 double g_run_cpu_limit_seconds = RUN_CPU_SECONDS * build_slowdown();

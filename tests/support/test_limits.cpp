@@ -16,7 +16,7 @@ namespace orbatest {
 namespace {
 
 // The CPU time a test may use in a plain build.
-constexpr double TEST_CPU_SECONDS = 30;
+constexpr double TEST_CPU_SECONDS = 20;
 
 char g_test[256] = "?";
 char g_cpu_message[512];
