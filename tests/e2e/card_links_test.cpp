@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -45,19 +44,6 @@ const std::string SAVE = OPEN_SCOPE + RUN_STOP + "wait 500\n" + RUN_STOP + FILE_
 bool error_box_shown(const std::string& png) {
     const auto img = load_png(png);
     return pixel(img, 400, 150) == 0x0000FFu && pixel(img, 300, 150) == 0x0000FFu;
-}
-
-// Everything under a folder: files with their bytes, links with their
-// targets, folders by name.
-std::map<std::string, std::string> tree(const fs::path& top) {
-    std::map<std::string, std::string> entries;
-    for (auto it = fs::recursive_directory_iterator(top); it != fs::recursive_directory_iterator(); ++it) {
-        const std::string rel = fs::relative(it->path(), top).string();
-        if (it->is_symlink()) entries[rel] = "link to " + fs::read_symlink(it->path()).string();
-        else if (it->is_directory()) entries[rel] = "folder";
-        else entries[rel] = "file " + read_file(it->path().string());
-    }
-    return entries;
 }
 
 enum Kind {
@@ -130,7 +116,7 @@ TEST_P(CardLinks, NothingOutsideTheCardIsWrittenAndTheCardKeepsItsOwnFiles) {
             fs::create_directory_symlink(target, place);
             break;
     }
-    const auto before = tree(outside);
+    const Tree before = folder_tree(outside.string());
 
     const struct Run {
         const char* name;
@@ -146,7 +132,8 @@ TEST_P(CardLinks, NothingOutsideTheCardIsWrittenAndTheCardKeepsItsOwnFiles) {
         SCOPED_TRACE(run.name);
         const auto r = run_headless(program_path('B'), dir.string(), run.script + DISCONNECT);
         EXPECT_EQ(r.status, 4) << r.err;
-        EXPECT_EQ(tree(outside), before);
+        const Tree after = folder_tree(outside.string());
+        EXPECT_TRUE(after == before) << tree_changes(before, after);
     }
 
     if (c.written) {

@@ -8,7 +8,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -49,17 +48,6 @@ std::string damaged_copy_of_manual() {
     std::string bytes = read_file(std::string(ORBA_BINARY_DIR) + "/" + MANUAL);
     bytes[3] ^= 0x20;  // the header no longer matches its checksum
     return bytes;
-}
-
-// Every file of the card but the installed pages, with its bytes.
-std::map<std::string, std::string> card_files(const std::string& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(dir + "/KEORBA")) {
-        const std::string rel = fs::relative(e.path(), dir).string();
-        if (rel.rfind("KEORBA/HELP", 0) == 0 || !e.is_regular_file()) continue;
-        files[rel] = read_file(e.path().string());
-    }
-    return files;
 }
 
 bool same_image(const plat::RgbImage& a, const plat::RgbImage& b) {
@@ -104,7 +92,7 @@ TEST_P(HelpOnLockedCard, EndsAtTheMainMenuAndLeavesTheCardAsItWas) {
     replace_page(dir, MANUAL, c.first_page_missing ? nullptr : &damaged);
     if (c.top == LockedCase::DAMAGED)
         write_file(dir + "/KEORBA/HELP/HelpEnUs/" + c.history_top, damaged);
-    const auto before = card_files(dir);
+    const Tree before = folder_tree(dir + "/KEORBA");
 
     // Missing: the "page not available" box; damaged: the file error box.
     const ScreenPoint ok = c.first_page_missing ? missing_help_page_ok() : file_error_box_ok(ERR_HEADER_CHECKSUM);
@@ -119,7 +107,8 @@ TEST_P(HelpOnLockedCard, EndsAtTheMainMenuAndLeavesTheCardAsItWas) {
     EXPECT_TRUE(same_image(load_png(dir + "/after.png"), menu)) << "not back at the main menu";
     EXPECT_FALSE(same_image(load_png(dir + "/box.png"), menu)) << "no box";
     EXPECT_EQ(error_box_shown(load_png(dir + "/box.png")), !c.first_page_missing);
-    EXPECT_EQ(card_files(dir), before);
+    const Tree after = folder_tree(dir + "/KEORBA");
+    EXPECT_TRUE(after == before) << tree_changes(before, after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,55 +163,85 @@ TEST(HelpHomeMadePage, PictureAndLinksStayOffTheButtons) {
 
 // Pages that are there but cannot be shown: the file error box says so,
 // for the manual's first page, a page reached by a link and a guide
-// picture of the test library; then the screen before comes back.
-TEST(HelpDamagedPage, IsSaidInTheErrorBoxAndTheScreenBeforeComesBack) {
-    std::string random(5000, '\0');
-    u32 state = 12345;
-    for (char& b : random) b = static_cast<char>((state = state * 1103515245u + 12345u) >> 16);
-    const std::string bytes[] = {std::string(), std::string("0123456789"), random, damaged_copy_of_manual()};
-    const char* const kinds[] = {"empty", "ten_bytes", "random", "checksum"};
+// picture of the test library; then the screen before comes back. One case
+// per damage and place, so that they run side by side.
+struct DamagedCase {
+    int kind;           // index into DAMAGE
+    const char* where;  // "manual", "link" or "guide"
+};
+
+const char* const DAMAGE[] = {"empty", "ten_bytes", "random", "checksum"};
+
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << DAMAGE[c.kind] << " " << c.where; }
+
+std::string damaged_bytes(int kind) {
+    switch (kind) {
+        case 0: return std::string();
+        case 1: return "0123456789";
+        case 2: {
+            std::string random(5000, '\0');
+            u32 state = 12345;
+            for (char& b : random) b = static_cast<char>((state = state * 1103515245u + 12345u) >> 16);
+            return random;
+        }
+        default: return damaged_copy_of_manual();
+    }
+}
+
+class HelpDamagedPage : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(HelpDamagedPage, IsSaidInTheErrorBoxAndTheScreenBeforeComesBack) {
+    const DamagedCase& c = GetParam();
+    const std::string bytes = damaged_bytes(c.kind);
+    const std::string where = c.where;
     const char* const GUIDE = "KEORBA/HELP/HelpEnUs/SENSORS/ABSMAIN.OBM";
     const std::string OPEN_GUIDE = "tap 160 170\nwait 300\ntap 157 170\nwait 300\ntap 300 87\nwait 300\n"
                                    "tap 300 205\nwait 800\n";
     const ScreenPoint ok = file_error_box_ok(ERR_HEADER_CHECKSUM);
     const std::string OK = "tap " + std::to_string(ok.x) + " " + std::to_string(ok.y) + "\nwait 800\n";
     const std::string BACK_THREE = "tap 770 28\nwait 300\ntap 770 28\nwait 300\ntap 770 28\nwait 300\n";
-    const std::string base = scratch_dir();
-    for (int k = 0; k < 4; ++k) {
-        for (const std::string where : {"manual", "link", "guide"}) {
-            SCOPED_TRACE(std::string(kinds[k]) + " " + where);
-            const std::string dir = base + "/" + kinds[k] + "_" + where;
-            install_help_pages(dir);
-            std::string script = std::string(BOOT) + "shot menu.png\n";
-            if (where == "manual") {
-                replace_page(dir, MANUAL, &bytes[k]);
-                script += std::string(OPEN_MANUAL) + "shot box.png\n" + OK + "shot after.png\n";
-            } else if (where == "link") {
-                // A first page that is one link to the damaged page.
-                const std::string first = make_obm(700, 400, std::vector<u16>(700 * 400, 0x07E0),
-                                                   {{0, 0, 699, 399, 1, "USERMAN/OTHER.OBM"}});
-                replace_page(dir, MANUAL, &first);
-                write_file(dir + "/KEORBA/HELP/HelpEnUs/USERMAN/OTHER.OBM", bytes[k]);
-                script += std::string(OPEN_MANUAL) + "shot before.png\ntap 300 200\nwait 800\nshot box.png\n" + OK +
-                          "shot again.png\n" + VIEWER_EXIT + "shot after.png\n";
-            } else {
-                replace_page(dir, GUIDE, &bytes[k]);
-                script += OPEN_GUIDE + "shot box.png\n" + OK + "shot list.png\n" + BACK_THREE + "shot after.png\n";
-            }
-            const auto r = run_headless(program_path('B'), dir, script + "close\n");
-            ASSERT_EQ(r.status, 0) << r.err;
-            EXPECT_TRUE(error_box_shown(load_png(dir + "/box.png")));
-            EXPECT_TRUE(same_image(load_png(dir + "/after.png"), load_png(dir + "/menu.png")));
-            if (where == "link") {
-                EXPECT_TRUE(same_image(load_png(dir + "/again.png"), load_png(dir + "/before.png")));
-            }
-            if (where == "guide") {
-                // The list the picture was chosen from.
-                EXPECT_EQ(pixel(load_png(dir + "/list.png"), 700, 5), 0xFF8000u);
-            }
-            if (k == 0 && where == "manual") expect_matches_reference(dir + "/box.png", "help_damaged_page_box");
-        }
+    const std::string dir = scratch_dir();
+    install_help_pages(dir);
+    std::string script = std::string(BOOT) + "shot menu.png\n";
+    if (where == "manual") {
+        replace_page(dir, MANUAL, &bytes);
+        script += std::string(OPEN_MANUAL) + "shot box.png\n" + OK + "shot after.png\n";
+    } else if (where == "link") {
+        // A first page that is one link to the damaged page.
+        const std::string first = make_obm(700, 400, std::vector<u16>(700 * 400, 0x07E0),
+                                           {{0, 0, 699, 399, 1, "USERMAN/OTHER.OBM"}});
+        replace_page(dir, MANUAL, &first);
+        write_file(dir + "/KEORBA/HELP/HelpEnUs/USERMAN/OTHER.OBM", bytes);
+        script += std::string(OPEN_MANUAL) + "shot before.png\ntap 300 200\nwait 800\nshot box.png\n" + OK +
+                  "shot again.png\n" + VIEWER_EXIT + "shot after.png\n";
+    } else {
+        replace_page(dir, GUIDE, &bytes);
+        script += OPEN_GUIDE + "shot box.png\n" + OK + "shot list.png\n" + BACK_THREE + "shot after.png\n";
     }
+    const auto r = run_headless(program_path('B'), dir, script + "close\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(error_box_shown(load_png(dir + "/box.png")));
+    EXPECT_TRUE(same_image(load_png(dir + "/after.png"), load_png(dir + "/menu.png")));
+    if (where == "link") {
+        EXPECT_TRUE(same_image(load_png(dir + "/again.png"), load_png(dir + "/before.png")));
+    }
+    if (where == "guide") {
+        // The list the picture was chosen from.
+        EXPECT_EQ(pixel(load_png(dir + "/list.png"), 700, 5), 0xFF8000u);
+    }
+    if (c.kind == 0 && where == "manual") expect_matches_reference(dir + "/box.png", "help_damaged_page_box");
 }
+
+std::vector<DamagedCase> damaged_cases() {
+    std::vector<DamagedCase> cases;
+    for (int k = 0; k < 4; ++k)
+        for (const char* where : {"manual", "link", "guide"}) cases.push_back({k, where});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HelpDamagedPage, ::testing::ValuesIn(damaged_cases()),
+                         [](const ::testing::TestParamInfo<DamagedCase>& i) {
+                             return std::string(DAMAGE[i.param.kind]) + "_" + i.param.where;
+                         });
 
 }  // namespace

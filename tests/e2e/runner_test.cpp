@@ -127,3 +127,19 @@ TEST(HeadlessRunner, ARunPastItsLimitIsKilledWithItsChildrenAndFails) {
     }
     EXPECT_TRUE(ended);
 }
+
+// A run that spins, as firmware whose virtual clock has stopped advancing
+// does, is ended at its CPU limit however long the wall clock allows.
+TEST(HeadlessRunner, ARunThatSpinsIsEndedAtItsCpuLimitAndFails) {
+    static std::string dir;
+    static RunResult r;
+    dir = scratch_dir();
+    {
+        const RunCpuLimit cpu(1.0);
+        const RunLimit wall(600.0);
+        EXPECT_NONFATAL_FAILURE(r = run_program("/bin/sh", dir, {"-c", "while :; do :; done"}),
+                                "still running after 1 s of CPU time");
+    }
+    EXPECT_TRUE(r.timed_out);
+    EXPECT_EQ(r.status, -1);
+}

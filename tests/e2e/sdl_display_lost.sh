@@ -22,26 +22,47 @@ scenario() {
   mkdir -p "$dir/KEORBA"
   printf "$settings" > "$dir/KEORBA/KEORBA.SET"
   (cd "$dir" && "$xvfb_run" -a -s "-screen 0 1024x768x24" bash -c '
-    name=$1; program=$2
+    name=$1; program=$2; slowdown=$3
     "$program" 2> err.txt & pid=$!
-    # A loaded machine or a sanitizer build may take many seconds to map the
-    # window: wait for it rather than for a fixed time.
+    alive() { kill -0 "$pid" 2>/dev/null || { echo "the program ended on its own"; exit 1; }; }
+    # The pixels of the window from X0,Y0 to X1,Y1 as RRGGBB words.
+    pixels() {
+      xwd -silent -id "$wid" 2>/dev/null | python3 -c "
+import struct, sys
+d = sys.stdin.buffer.read()
+if len(d) < 100: sys.exit(0)
+f = struct.unpack(\">25I\", d[:100])
+start, order, bpp, bpl = f[0] + 12 * f[19], f[7], f[11] // 8, f[12]
+x0, y0, x1, y1 = map(int, sys.argv[1:5])
+words = []
+for y in range(y0, y1 + 1):
+    for x in range(x0, x1 + 1):
+        o = start + y * bpl + x * bpp
+        words.append(\"%06X\" % (int.from_bytes(d[o:o + bpp], \"little\" if order == 0 else \"big\") & 0xFFFFFF))
+print(\" \".join(words))" "$@"
+    }
+    # Each step waits for what the firmware shows, not for a time: a
+    # loaded machine or a sanitizer build is slow, not wrong. A hang is
+    # left to the test'"'"'s timeout.
     wid=""
-    for i in $(seq 1 120); do
-      sleep 0.5
-      if ! kill -0 "$pid" 2>/dev/null; then echo "the program ended on its own"; exit 1; fi
+    while [ -z "$wid" ]; do
+      sleep 0.5; alive
       wid=$(xdotool search --name "Kestrova Orba DEMO" 2>/dev/null | head -1)
-      [ -n "$wid" ] && break
     done
-    if [ -z "$wid" ]; then echo "no window"; kill -KILL "$pid"; exit 1; fi
-    sleep 1                                                   # boot to the main menu
+    # The main menu: its orange title bar.
+    until [ "$(pixels 400 5 400 5)" = FF8000 ]; do sleep 0.2; alive; done
     if [ "$name" = scope ]; then
-      xdotool mousemove --window "$wid" 400 170 click 1; sleep 1   # oscilloscope
+      xdotool mousemove --window "$wid" 400 170 click 1             # oscilloscope
+      until [ "$(pixels 10 10 10 10)" = F7F7F7 ]; do sleep 0.2; alive; done
       # Drag the trigger level down the left scale: a change to store.
       xdotool mousemove --window "$wid" 40 330 mousedown 1
       for y in 300 260 200 150; do xdotool mousemove --window "$wid" 40 "$y"; sleep 0.05; done
-      xdotool mouseup 1; sleep 0.5
-      xdotool mousemove --window "$wid" 737 451 click 1; sleep 1   # run
+      xdotool mouseup 1
+      # Run: the firmware has taken every touch before when its button
+      # changes.
+      button=$(pixels 717 436 768 466)
+      xdotool mousemove --window "$wid" 737 451 click 1
+      while [ "$(pixels 717 436 768 466)" = "$button" ]; do sleep 0.2; alive; done
     fi
     # The X server of this display, named by its lock file.
     n=${DISPLAY#:}; n=${n%%.*}
@@ -52,20 +73,21 @@ scenario() {
     esac
     t0=$(date +%s%N)
     kill -TERM "$xpid"
-    # Before the fault was mended the program never ended; allow a loaded
-    # machine plenty of time.
-    for i in $(seq 1 200); do
+    # Before the fault was mended the program never ended: a few seconds
+    # are enough, a minute (more in a sanitizer build) says it hangs.
+    limit=$((60 * slowdown))
+    for i in $(seq 1 $((limit * 10))); do
       kill -0 "$pid" 2>/dev/null || break
       sleep 0.1
     done
     if kill -0 "$pid" 2>/dev/null; then
-      echo "$name: still running 20 s after the X server ended"; kill -KILL "$pid"; exit 1
+      echo "$name: still running $limit s after the X server ended"; kill -KILL "$pid"; exit 1
     fi
     wait "$pid"; status=$?
     echo "$name: ended $(( ($(date +%s%N) - t0) / 1000000 )) ms after the X server, status $status"
     cat err.txt
     [ "$status" = 4 ] && echo passed > result
-    exit 0' lost "$name" "$program")
+    exit 0' lost "$name" "$program" "${ORBA_TEST_SLOWDOWN:-1}")
   # xvfb-run fails its own clean-up of the server this test ended: the
   # verdict comes through a file.
   [ "$(cat "$dir/result" 2>/dev/null)" = passed ] || return 1

@@ -10,28 +10,27 @@ cd "$work" || exit 1
 "$xvfb_run" -a -s "-screen 0 1024x768x24" bash -c '
   "$1" & pid=$!
   # A loaded machine or a sanitizer build may take many seconds to map the
-  # window: wait for it rather than for a fixed time.
+  # window: wait for it while the program runs, not for a fixed time (a
+  # hang is left to the test'"'"'s timeout).
   caption="Kestrova Orba DEMO v1.02B (Basic Version)"
-  found=0
-  for i in $(seq 1 120); do
-    sleep 0.5
+  i=0
+  while :; do
+    sleep 0.5; i=$((i + 1))
     if ! kill -0 "$pid" 2>/dev/null; then echo "the program ended on its own"; exit 1; fi
-    if ! command -v xwininfo >/dev/null; then [ "$i" -ge 6 ] && { found=1; break; }; continue; fi
-    if xwininfo -root -tree | grep -qF "$caption"; then found=1; break; fi
+    if ! command -v xwininfo >/dev/null; then [ "$i" -ge 6 ] && break; continue; fi
+    if xwininfo -root -tree | grep -qF "$caption"; then break; fi
   done
-  if [ "$found" != 1 ]; then
-    echo "no window with the Basic caption"; kill -KILL "$pid"; exit 1
-  fi
   kill -TERM "$pid"
   # A program that does not end is killed, not waited for until the
-  # test times out.
-  for i in $(seq 1 600); do
+  # test times out: a minute, more in a sanitizer build.
+  limit=$((60 * $2))
+  for i in $(seq 1 $((limit * 10))); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
   if kill -0 "$pid" 2>/dev/null; then
-    echo "still running 60 s after SIGTERM"; kill -KILL "$pid"; exit 1
+    echo "still running $limit s after SIGTERM"; kill -KILL "$pid"; exit 1
   fi
   wait "$pid"; status=$?
   echo "exit status $status"
-  exit "$status"' smoke "$program"
+  exit "$status"' smoke "$program" "${ORBA_TEST_SLOWDOWN:-1}"

@@ -1,40 +1,9 @@
 #include "tests/support/headless_fixture.h"
 
-#include <unistd.h>
-
-#include <csignal>
-#include <cstdio>
-#include <cstring>
-
 #include "platform/platform.h"
 #include "tests/support/run_program.h"
 
 namespace orbatest {
-
-namespace {
-
-// The firmware runs inside the test here, so a hang cannot be killed from
-// outside: an alarm ends the test program with a message instead of leaving
-// it to the test's timeout. Fixtures may set a shorter alarm of their own.
-char g_hang_message[256];
-
-void on_hang(int) {
-    const ssize_t n = ::write(2, g_hang_message, std::strlen(g_hang_message));
-    (void)n;
-    _exit(1);
-}
-
-void arm_watchdog() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const unsigned seconds = static_cast<unsigned>(run_limit_seconds());
-    std::snprintf(g_hang_message, sizeof g_hang_message,
-                  "\n%s.%s: the headless firmware was still running after its time limit and was ended\n",
-                  info ? info->test_suite_name() : "?", info ? info->name() : "?");
-    std::signal(SIGALRM, on_hang);
-    alarm(seconds > 0 ? seconds : 1);
-}
-
-}  // namespace
 
 std::unique_ptr<TForm2> attach_headless_window(const std::string& dir, const std::string& script) {
     plat::Options opt;
@@ -54,12 +23,12 @@ std::unique_ptr<TForm2> attach_headless_window(const std::string& dir, const std
     Form2 = form.get();
     plat::application_attach(*form);
     form->Timer1.set_enabled(false);
-    arm_watchdog();
+    // A firmware routine that hangs here spins the virtual clock: the
+    // test's CPU limit (test_limits.h) ends it, naming the test.
     return form;
 }
 
 void detach_headless_window(std::unique_ptr<TForm2>& form) {
-    alarm(0);
     Form2 = nullptr;
     form.reset();
     plat::application_shutdown();

@@ -1,6 +1,7 @@
 #include "tests/support/run_program.h"
 
 #include "board/bc_storage.h"
+#include "tests/support/test_limits.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -8,8 +9,10 @@
 #include <unistd.h>
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <thread>
@@ -58,6 +61,55 @@ void write_file(const std::string& path, const std::string& bytes) {
 
 bool file_exists(const std::string& path) { return fs::exists(path); }
 
+Tree folder_tree(const std::string& top) {
+    Tree entries;
+    for (auto it = fs::recursive_directory_iterator(top); it != fs::recursive_directory_iterator(); ++it) {
+        // Lexically: fs::relative would resolve the links on the way.
+        const std::string rel = it->path().lexically_relative(top).string();
+        if (it->is_symlink()) entries[rel] = "link to " + fs::read_symlink(it->path()).string();
+        else if (it->is_directory()) entries[rel] = "folder";
+        else entries[rel] = "file " + read_file(it->path().string());
+    }
+    return entries;
+}
+
+std::string tree_changes(const Tree& before, const Tree& after) {
+    // An entry's kind and size; its bytes only as far as they agree.
+    auto brief = [](const std::string& e) {
+        if (e.rfind("file ", 0) != 0) return e.size() > 200 ? e.substr(0, 200) + "..." : e;
+        return "a file of " + std::to_string(e.size() - 5) + " bytes";
+    };
+    std::ostringstream s;
+    int lines = 0;
+    auto say = [&](const std::string& line) {
+        if (++lines <= 20) s << line << "\n";
+    };
+    auto b = before.begin(), a = after.begin();
+    while (b != before.end() || a != after.end()) {
+        if (a == after.end() || (b != before.end() && b->first < a->first)) {
+            say("gone: " + b->first + " (" + brief(b->second) + ")");
+            ++b;
+        } else if (b == before.end() || a->first < b->first) {
+            say("new: " + a->first + " (" + brief(a->second) + ")");
+            ++a;
+        } else {
+            if (b->second != a->second) {
+                std::string line = "changed: " + b->first + " (" + brief(b->second) + ", now " + brief(a->second);
+                if (b->second.rfind("file ", 0) == 0 && a->second.rfind("file ", 0) == 0) {
+                    const auto diff = std::mismatch(b->second.begin(), b->second.end(), a->second.begin(),
+                                                    a->second.end());
+                    line += ", first difference at byte " + std::to_string(diff.first - b->second.begin() - 5);
+                }
+                say(line + ")");
+            }
+            ++b;
+            ++a;
+        }
+    }
+    if (lines > 20) s << "... and " << lines - 20 << " more\n";
+    return s.str();
+}
+
 std::string program_path(char edition) {
     switch (edition) {
         case 'J': return ORBA_PROGRAM_J;
@@ -97,7 +149,12 @@ std::string whole_card() {
 
 namespace {
 
-double g_run_limit_seconds = 120.0;
+// A run's CPU time and its wall-clock backstop in a plain build. The
+// longest runs of the tests use a few seconds of CPU.
+constexpr double RUN_CPU_SECONDS = 30;
+constexpr double RUN_WALL_SECONDS = 240;
+double g_run_limit_seconds = RUN_WALL_SECONDS * build_slowdown();
+double g_run_cpu_limit_seconds = RUN_CPU_SECONDS * build_slowdown();
 
 // The script of a headless run, for the message of a run that hung.
 std::string script_of(const std::string& dir, const std::vector<std::string>& args) {
@@ -114,15 +171,28 @@ RunLimit::RunLimit(double seconds) : before_(g_run_limit_seconds) { g_run_limit_
 
 RunLimit::~RunLimit() { g_run_limit_seconds = before_; }
 
+double run_cpu_limit_seconds() { return g_run_cpu_limit_seconds; }
+
+RunCpuLimit::RunCpuLimit(double seconds) : before_(g_run_cpu_limit_seconds) { g_run_cpu_limit_seconds = seconds; }
+
+RunCpuLimit::~RunCpuLimit() { g_run_cpu_limit_seconds = before_; }
+
 RunResult run_program(const std::string& program, const std::string& dir,
                       const std::vector<std::string>& args, const std::vector<std::string>& env) {
     RunResult r;
+    const double cpu_limit = g_run_cpu_limit_seconds;
     const std::string out_path = dir + "/.stdout", err_path = dir + "/.stderr";
     const pid_t pid = fork();
     if (pid == 0) {
         // A group of its own, so that a run that hangs is ended with
         // everything it started.
         setpgid(0, 0);
+        // SIGXCPU at the CPU limit, SIGKILL a second later should it be
+        // ignored; no core file in the scratch folder.
+        const rlimit cpu{static_cast<rlim_t>(std::ceil(cpu_limit)), static_cast<rlim_t>(std::ceil(cpu_limit)) + 1};
+        const rlimit core{0, 0};
+        setrlimit(RLIMIT_CPU, &cpu);
+        setrlimit(RLIMIT_CORE, &core);
         if (chdir(dir.c_str()) != 0) _exit(126);
         const int o = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int e = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -146,10 +216,12 @@ RunResult run_program(const std::string& program, const std::string& dir,
     // Wall-clock time: a hang must cost this run's limit, not the whole
     // test's timeout.
     using clock = std::chrono::steady_clock;
-    const auto deadline = clock::now() + std::chrono::duration<double>(g_run_limit_seconds);
+    const auto started = clock::now();
+    const auto deadline = started + std::chrono::duration<double>(g_run_limit_seconds);
     int st = 0;
+    rusage used{};
     for (;;) {
-        const pid_t done = waitpid(pid, &st, WNOHANG);
+        const pid_t done = wait4(pid, &st, WNOHANG, &used);
         if (done == pid || (done < 0 && errno != EINTR)) break;
         if (clock::now() >= deadline) {
             kill(-pid, SIGKILL);
@@ -160,15 +232,30 @@ RunResult run_program(const std::string& program, const std::string& dir,
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    const double cpu_used = static_cast<double>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+                            static_cast<double>(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
+    const bool out_of_cpu = !r.timed_out && WIFSIGNALED(st) &&
+                            (WTERMSIG(st) == SIGXCPU || (WTERMSIG(st) == SIGKILL && cpu_used >= cpu_limit));
+    if (out_of_cpu) r.timed_out = true;
     r.status = r.timed_out ? -1 : WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    log_time(std::string("run in ") + (info ? std::string(info->test_suite_name()) + "." + info->name() : "?") +
+                 ": " + program.substr(program.rfind('/') + 1),
+             cpu_used, cpu_limit, std::chrono::duration<double>(clock::now() - started).count(),
+             g_run_limit_seconds);
     r.out = read_file(out_path);
     r.err = read_file(err_path);
     fs::remove(out_path);
     fs::remove(err_path);
-    if (r.timed_out) {
+    if (out_of_cpu) {
+        r.err += "\n[ended: used its " + std::to_string(cpu_limit) + " s of CPU time]";
+        ADD_FAILURE() << program << " was still running after " << cpu_limit << " s of CPU time in " << dir
+                      << " and was ended: it hangs; its script:\n"
+                      << script_of(dir, args);
+    } else if (r.timed_out) {
         r.err += "\n[killed: still running after " + std::to_string(g_run_limit_seconds) + " s]";
         ADD_FAILURE() << program << " did not end within " << g_run_limit_seconds
-                      << " s (wall clock) in " << dir << " and was killed; its script:\n"
+                      << " s (wall clock) in " << dir << " and was killed: it waits for ever; its script:\n"
                       << script_of(dir, args);
     }
     return r;

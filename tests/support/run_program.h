@@ -2,6 +2,7 @@
 // script would, and gives back its status, output and files.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,14 @@ struct RunResult {
     bool timed_out = false;  // killed at the run limit; the test has failed
 };
 
-// Every run of a program is limited in wall-clock time (120 s, generous for
-// a sanitizer build on a loaded machine): a run still going at its limit is
-// killed with every process it started, and the test fails saying so, with
-// status -1. RunLimit sets another limit while it lives.
+// Every run of a program is limited twice (see test_limits.h). Its CPU time
+// (run_cpu_limit_seconds): firmware whose virtual clock has stopped
+// advancing spins, and is ended by the kernel at the limit. Its wall-clock
+// time (run_limit_seconds), a backstop for a run that waits for ever: at
+// the limit it is killed with every process it started. Either way the test
+// fails saying so, with status -1. Both are scaled for sanitizer builds.
+// RunLimit sets another wall-clock limit while it lives, RunCpuLimit
+// another CPU limit.
 double run_limit_seconds();
 class RunLimit {
 public:
@@ -27,6 +32,17 @@ public:
     ~RunLimit();
     RunLimit(const RunLimit&) = delete;
     RunLimit& operator=(const RunLimit&) = delete;
+
+private:
+    double before_;
+};
+double run_cpu_limit_seconds();
+class RunCpuLimit {
+public:
+    explicit RunCpuLimit(double seconds);
+    ~RunCpuLimit();
+    RunCpuLimit(const RunCpuLimit&) = delete;
+    RunCpuLimit& operator=(const RunCpuLimit&) = delete;
 
 private:
     double before_;
@@ -82,6 +98,17 @@ private:
 
 // Every folder of the card, for a card that is write-protected as a whole.
 std::string whole_card();
+
+// Everything under a folder, for comparing a card before and after a run:
+// files with their bytes, links with their targets, folders by name; keyed
+// by the path below TOP as it is spelt there. Links are never followed, so
+// the installed help pages (links to the build's files) cost a name each.
+using Tree = std::map<std::string, std::string>;
+Tree folder_tree(const std::string& top);
+// What differs between two trees, in a few lines a person can read: which
+// entries came, went or changed, with their sizes and the first byte that
+// differs; never the bytes themselves. Empty when they are the same.
+std::string tree_changes(const Tree& before, const Tree& after);
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +11,7 @@
 #include <filesystem>
 #include <limits>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "board/bc_settings.h"
@@ -170,6 +174,76 @@ TEST_F(Card, FailedSaveKeepsTheStoredSettings) {
     cfg_load_at_start();
     EXPECT_EQ(+cfg_settings.points_per_screen, 400);
     EXPECT_FALSE(fs::exists(base_ + "/KEORBA/KEORBA.SET.tmp"));
+}
+
+namespace {
+
+// The files a commit put on the disk, by the names they had then: the test
+// program stands in for the system's fsync while a test listens.
+std::vector<std::string>* g_synced = nullptr;
+
+}  // namespace
+
+extern "C" int fsync(int fd) {
+    if (g_synced) {
+        char link[64], name[4096];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        const ssize_t n = ::readlink(link, name, sizeof name);
+        if (n > 0) g_synced->push_back(std::string(name, static_cast<size_t>(n)));
+    }
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+namespace {
+
+// A file written for a commit under the temporary name, with its bytes.
+std::FILE* written_temp(const std::string& temp, const std::string& bytes) {
+    std::FILE* f = bc_card_fopen(temp, "wb");
+    if (f) {
+        EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    }
+    return f;
+}
+
+}  // namespace
+
+// The new bytes are on the disk before they take the old file's place: the
+// rename alone could leave an empty file under the name after a power loss.
+TEST_F(Card, CommitPutsTheNewFileOnTheDiskBeforeTheRename) {
+    bc_card_create_folders("0:");
+    const std::string path = base_ + "/KEORBA/SYSTEM/A.BIN", temp = path + ".tmp";
+    orbatest::write_file(path, "old");
+    std::vector<std::string> synced;
+    std::FILE* f = written_temp(temp, "new bytes");
+    ASSERT_NE(f, nullptr);
+    g_synced = &synced;
+    const int committed = bc_card_commit(f, true, temp, path);
+    g_synced = nullptr;
+    EXPECT_EQ(committed, 0);
+    EXPECT_EQ(orbatest::read_file(path), "new bytes");
+    const std::string synced_as = fs::canonical(base_).string() + "/KEORBA/SYSTEM/A.BIN.tmp";
+    EXPECT_EQ(std::count(synced.begin(), synced.end(), synced_as), 1) << "not synced under " << synced_as;
+}
+
+// A write that failed on the way leaves the old file, or none, whatever the
+// flush says afterwards: a stream that lost bytes in a write can still
+// flush what it holds.
+TEST_F(Card, CommitOfAFailedWriteKeepsTheOldFile) {
+    bc_card_create_folders("0:");
+    for (const bool old_file : {true, false}) {
+        SCOPED_TRACE(old_file ? "over an old file" : "no file before");
+        const std::string path = base_ + "/KEORBA/SYSTEM/A.BIN", temp = path + ".tmp";
+        fs::remove(path);
+        if (old_file) orbatest::write_file(path, "old");
+        std::FILE* f = written_temp(temp, "new bytes, not all of them");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(bc_card_commit(f, false, temp, path), -1);
+        EXPECT_EQ(fs::exists(path), old_file);
+        if (old_file) {
+            EXPECT_EQ(orbatest::read_file(path), "old");
+        }
+        EXPECT_FALSE(fs::exists(temp));
+    }
 }
 
 // A write-protected folder refuses every change inside it, also to root,

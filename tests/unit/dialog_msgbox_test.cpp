@@ -1,7 +1,6 @@
 // The message box: geometry, the error box's lines, and taps on its buttons
 // from a scripted mouse.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -195,12 +194,9 @@ protected:
         strtab_select_language(1033);
         touch_init();
         bc_touch_enabled = 1;
-        // A dialog that never sees its button would wait for ever.
-        alarm(60);
     }
     void TearDown() override {
         if (!form_) return;
-        alarm(0);
         bc_touch_enabled = 0;
         Form2 = nullptr;
         form_.reset();

@@ -27,23 +27,35 @@ std::string points(int n) {
     return s + " 100,100 0,100\n";
 }
 
-TEST(ImageGenerator, RefusesDrawingsBeyondTheFirmwaresLimits) {
-    const std::string dir = orbatest::scratch_dir();
+struct Case {
+    const char* name;
+    std::string body;
+    bool ok;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// One case a run of the generator over every drawing: they run side by side.
+class ImageGenerator : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ImageGenerator, RefusesDrawingsBeyondTheFirmwaresLimits) {
+    const Case& c = GetParam();
     const std::string head = "image CHECK_MARK_IMAGE 127 111\nshape s\n";
-    struct Case { const char* name; std::string body; bool ok; } cases[] = {
-        {"plain", "fill solid black\npoly 6,58 24,40 121,25\n", true},
-        {"398", "fill solid black\n" + points(398), true},
-        {"399", "fill solid black\n" + points(399), false},
-        {"open_fill", "fill solid black\nline 6,58 24,40 121,25\n", false},
-        {"open_outline", "outline black\nline 6,58 24,40 121,25\n", true},
-        {"outside", "fill solid black\npoly 6,58 24,40 128,25\n", false},
-        {"angle", "fill gradient 45 black white\npoly 6,58 24,40 121,25\n", false},
-        {"colour", "fill solid 0x1000000\npoly 6,58 24,40 121,25\n", false},
-        {"two_polygons", "fill solid black\nrect 1 1 5 5\nrect 6 6 9 9\n", false},
-        {"nothing_drawn", "poly 6,58 24,40 121,25\n", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(generate(dir + "/" + c.name, head + c.body) == 0, c.ok) << c.name;
+    EXPECT_EQ(generate(orbatest::scratch_dir(), head + c.body) == 0, c.ok);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImageGenerator,
+    ::testing::Values(Case{"plain", "fill solid black\npoly 6,58 24,40 121,25\n", true},
+                      Case{"points_398", "fill solid black\n" + points(398), true},
+                      Case{"points_399", "fill solid black\n" + points(399), false},
+                      Case{"open_fill", "fill solid black\nline 6,58 24,40 121,25\n", false},
+                      Case{"open_outline", "outline black\nline 6,58 24,40 121,25\n", true},
+                      Case{"outside", "fill solid black\npoly 6,58 24,40 128,25\n", false},
+                      Case{"angle", "fill gradient 45 black white\npoly 6,58 24,40 121,25\n", false},
+                      Case{"colour", "fill solid 0x1000000\npoly 6,58 24,40 121,25\n", false},
+                      Case{"two_polygons", "fill solid black\nrect 1 1 5 5\nrect 6 6 9 9\n", false},
+                      Case{"nothing_drawn", "poly 6,58 24,40 121,25\n", false}),
+    [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 }  // namespace

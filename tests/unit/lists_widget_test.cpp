@@ -1,7 +1,6 @@
 // The list widget: its geometry, hit test and scrolling, and the modal list
 // dialog driven by a scripted mouse on the headless platform.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -81,12 +80,9 @@ protected:
         hdr_set_logo_and_back(0, 1);
         touch_init();
         bc_touch_enabled = 1;
-        // A dialog that never sees its tap would wait for ever.
-        alarm(60);
     }
     void stop() {
         if (!form_) return;
-        alarm(0);
         bc_touch_enabled = 0;
         orbatest::detach_headless_window(form_);
     }

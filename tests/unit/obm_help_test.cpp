@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -55,12 +54,9 @@ protected:
         strtab_init(ui_text_table());
         lang_set(LCID_ENGLISH);
         script_.set_interval(200);
-        // A help run that never sees its exit would wait for ever.
-        alarm(60);
         script_.on_timer = [this] { next_step(); };
     }
     void TearDown() override {
-        alarm(0);
         script_.set_enabled(false);
         bc_base_path = saved_base_;
         HeadlessTest::TearDown();

@@ -2,7 +2,6 @@
 // geometry and hit test, the margins of unipolar channels and the cursor
 // moves.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -47,12 +46,9 @@ protected:
         devinfo_init();
         cfg_loaded = 1;
         bc_touch_enabled = 1;
-        // A box that never sees its button would wait for ever.
-        alarm(60);
     }
     void TearDown() override {
         if (!form_) return;
-        alarm(0);
         bc_touch_enabled = 0;
         orbatest::detach_headless_window(form_);
     }

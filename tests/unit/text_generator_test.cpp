@@ -22,19 +22,8 @@ int generate(const std::string& dir, const std::string& vi_lines) {
     return std::system(cmd.c_str());
 }
 
-TEST(TextGenerator, RefusesTextsBeyondTheLimits) {
-    const std::string dir = orbatest::scratch_dir();
-    ASSERT_EQ(generate(dir + "/ok", "1\tMáy hiện sóng\n"), 0);
-    EXPECT_EQ(orbatest::read_file(dir + "/ok/cs.txt").substr(0, 11), "128 U+00E1\n");
-
-    // 59 bytes do not fit the Vietnam edition's 59-byte buffer with its NUL.
-    EXPECT_NE(generate(dir + "/long", "1\t" + std::string(59, 'x') + "\n"), 0);
-    EXPECT_EQ(generate(dir + "/fits", "1\t" + std::string(58, 'x') + "\n"), 0);
-    // An id beyond the edition's 290 texts, a missing wording of a drawn text.
-    EXPECT_NE(generate(dir + "/id", "1\tx\n290\ty\n"), 0);
-    EXPECT_NE(generate(dir + "/missing", "2\tx\n"), 0);
-
-    // 129 characters outside ASCII cannot be numbered in one byte.
+// 129 characters outside ASCII, which cannot be numbered in one byte.
+std::string too_many_characters() {
     std::string many = "1\t";
     for (int i = 0; i < 129; ++i) {
         const char32_t c = 0x4E00 + i;
@@ -43,7 +32,40 @@ TEST(TextGenerator, RefusesTextsBeyondTheLimits) {
         many += static_cast<char>(0x80 | (c & 0x3F));
         if (i % 40 == 39) many += "\n" + std::to_string(2 + i / 40) + "\t";
     }
-    EXPECT_NE(generate(dir + "/charset", many + "\n"), 0);
+    return many + "\n";
 }
+
+struct Case {
+    const char* name;
+    std::string lines;
+    bool ok;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// One case a run of the generator: they run side by side.
+class TextGenerator : public ::testing::TestWithParam<Case> {};
+
+TEST_P(TextGenerator, RefusesTextsBeyondTheLimits) {
+    const Case& c = GetParam();
+    const std::string dir = orbatest::scratch_dir();
+    ASSERT_EQ(generate(dir, c.lines) == 0, c.ok);
+    if (std::string(c.name) == "ok") {
+        EXPECT_EQ(orbatest::read_file(dir + "/cs.txt").substr(0, 11), "128 U+00E1\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextGenerator,
+    ::testing::Values(Case{"ok", "1\tMáy hiện sóng\n", true},
+                      // 59 bytes do not fit the Vietnam edition's 59-byte
+                      // buffer with its NUL.
+                      Case{"too_long", "1\t" + std::string(59, 'x') + "\n", false},
+                      Case{"fits", "1\t" + std::string(58, 'x') + "\n", true},
+                      // An id beyond the edition's 290 texts, a missing
+                      // wording of a drawn text.
+                      Case{"id_beyond", "1\tx\n290\ty\n", false}, Case{"missing", "2\tx\n", false},
+                      Case{"charset", too_many_characters(), false}),
+    [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 }  // namespace

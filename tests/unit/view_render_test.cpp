@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "tests/unit/view_fixture.h"
@@ -64,39 +65,45 @@ protected:
         return m;
     }
 
+    // The old traces drawn as the previous frame, then the update to the new
+    // ones: every mark left is a pixel of the new traces, and every pixel of
+    // the new traces is there: erasing the old ones cut no hole where they
+    // crossed.
+    void expect_update_leaves_the_new_traces(void (*update)(ScopeView*)) {
+        const std::vector<int> expected = fresh_marks(update);
+        // fresh_marks redrew the screen; bring back the previous frame.
+        blank();
+        v->redraw_all = 1;
+        const u16 new_count = v->new_count;
+        TracePoint na[TRACE_ARRAY_POINTS], nb[TRACE_ARRAY_POINTS];
+        std::copy(v->new_a, v->new_a + TRACE_ARRAY_POINTS, na);
+        std::copy(v->new_b, v->new_b + TRACE_ARRAY_POINTS, nb);
+        std::copy(v->old_a, v->old_a + TRACE_ARRAY_POINTS, v->new_a);
+        std::copy(v->old_b, v->old_b + TRACE_ARRAY_POINTS, v->new_b);
+        v->new_count = v->old_count;
+        update(v.get());
+        std::copy(na, na + TRACE_ARRAY_POINTS, v->new_a);
+        std::copy(nb, nb + TRACE_ARRAY_POINTS, v->new_b);
+        v->new_count = new_count;
+
+        update(v.get());
+        const std::vector<int> now = marks();
+        for (int p : now)
+            ASSERT_TRUE(std::binary_search(expected.begin(), expected.end(), p))
+                << "leftover at " << p % 800 << "," << p / 800 << " after count " << new_count;
+        for (int p : expected)
+            ASSERT_TRUE(std::binary_search(now.begin(), now.end(), p))
+                << "hole at " << p % 800 << "," << p / 800 << " after count " << new_count;
+    }
+
     void run_sequence(void (*update)(ScopeView*), u16 width, u16 max_count) {
         const u16 height = u16(v->trace_bottom - v->trace_top);
         const u16 counts[] = {120, 120, 40, 1, 0, 200, 300, 2, max_count, 75, 160};
         blank();
         for (u16 n : counts) {
             random_traces(n, width, height);
-            const std::vector<int> expected = fresh_marks(update);
-            // fresh_marks redrew the screen; bring back the previous frame.
-            blank();
-            v->redraw_all = 1;
-            const u16 new_count = v->new_count;
-            TracePoint na[TRACE_ARRAY_POINTS], nb[TRACE_ARRAY_POINTS];
-            std::copy(v->new_a, v->new_a + TRACE_ARRAY_POINTS, na);
-            std::copy(v->new_b, v->new_b + TRACE_ARRAY_POINTS, nb);
-            std::copy(v->old_a, v->old_a + TRACE_ARRAY_POINTS, v->new_a);
-            std::copy(v->old_b, v->old_b + TRACE_ARRAY_POINTS, v->new_b);
-            v->new_count = v->old_count;
-            update(v.get());
-            std::copy(na, na + TRACE_ARRAY_POINTS, v->new_a);
-            std::copy(nb, nb + TRACE_ARRAY_POINTS, v->new_b);
-            v->new_count = new_count;
-
-            update(v.get());
-            // Every mark left is a pixel of the new traces, and every pixel
-            // of the new traces is there: erasing the old ones cut no hole
-            // where they crossed.
-            const std::vector<int> now = marks();
-            for (int p : now)
-                ASSERT_TRUE(std::binary_search(expected.begin(), expected.end(), p))
-                    << "leftover at " << p % 800 << "," << p / 800 << " after count " << n;
-            for (int p : expected)
-                ASSERT_TRUE(std::binary_search(now.begin(), now.end(), p))
-                    << "hole at " << p % 800 << "," << p / 800 << " after count " << n;
+            expect_update_leaves_the_new_traces(update);
+            if (HasFatalFailure()) return;
             EXPECT_EQ(v->old_count, std::min<u16>(n, max_count));
             EXPECT_EQ(v->redraw_all, 0);
         }
@@ -135,6 +142,44 @@ TEST_F(RenderTest, SplitViewsUpdateAndEraseEveryWindow) {
     mode_load_preset(59);
     lay_out();
     run_sequence(sview_trace_update_split, u16(v->window[0].right - v->window[0].left), TRACE_WINDOW_POINTS);
+}
+
+// Neighbouring windows share a column: a window's new trace may come back
+// into it from beyond its right edge, and the next window's old trace may
+// start in it. Every window's old trace is erased before any new one is
+// drawn, or erasing the neighbour's old trace cuts a hole into the new one.
+TEST_F(RenderTest, SplitViewsEraseEveryOldTraceBeforeDrawingANewOne) {
+    for (u8 preset : {58, 59}) {
+        mode_load_preset(preset);
+        lay_out();
+        const u8 count = v->window_count;
+        ASSERT_GE(count, 2);
+        const s32 width = v->window[0].right - v->window[0].left;
+        for (u8 k = 0; k + 1 < count; ++k) {
+            SCOPED_TRACE("windows " + std::to_string(k + 1) + " and " + std::to_string(k + 2) + " of " +
+                         std::to_string(count));
+            // Window k's points: the A or B array, first or second half.
+            auto points = [&](TracePoint* a, TracePoint* b, u8 w) {
+                return (w % 2 == 0 ? a : b) + (w < 2 ? 0 : TRACE_WINDOW_POINTS);
+            };
+            // Every window a short trace near its bottom, old and new alike.
+            for (u8 w = 0; w < count; ++w)
+                for (TracePoint* p : {points(v->old_a, v->old_b, w), points(v->new_a, v->new_b, w)}) {
+                    p[0] = TracePoint{20, 5};
+                    p[1] = TracePoint{40, 5};
+                }
+            const u16 row = 100;
+            TracePoint* comes_back = points(v->new_a, v->new_b, k);
+            comes_back[0] = TracePoint{u16(width + 100), row};
+            comes_back[1] = TracePoint{u16(width - 30), row};
+            TracePoint* leaves = points(v->old_a, v->old_b, u8(k + 1));
+            leaves[0] = TracePoint{0, row};
+            leaves[1] = TracePoint{30, row};
+            v->new_count = v->old_count = 2;
+            expect_update_leaves_the_new_traces(sview_trace_update_split);
+            EXPECT_TRUE(is(v->window[k + 1].left, v->trace_bottom - row, v->style.window_colour[k]));
+        }
+    }
 }
 
 TEST_F(RenderTest, SegmentsAreClippedAndLeaveOutTheirEnd) {

@@ -3,7 +3,6 @@
 // needle that leaves the face exactly as it found it. A gallery of needle
 // positions is written to build/gallery/ for review.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -262,12 +261,9 @@ protected:
         devinfo_init();
         touch_init();
         bc_touch_enabled = 1;
-        // A screen that never sees its way out would run for ever.
-        alarm(60);
     }
     void TearDown() override {
         if (!form_) return;
-        alarm(0);
         bc_touch_enabled = 0;
         devinfo_init();
         Form2 = nullptr;
