@@ -1,6 +1,15 @@
 // The roll and recorder stream: the window's MeasurementTimer writes one
 // tick's worth of samples into the 4096-sample rings at the start of both
-// buffers. The simulated time runs at the pace of the desktop timer.
+// buffers.
+//
+// The stream stands in for an instrument that samples in real time, so its
+// timer keeps the tick period to the microsecond (not cut to whole
+// milliseconds) and keeps its schedule however late the desktop delivers a
+// tick: after T seconds of running the screen holds T seconds of samples.
+// A real instrument samples on while its display is held up and then shows
+// the latest screen of samples; likewise the ticks a stall of the desktop
+// held up are made up for, but never more than refill one screen: older
+// samples would only be overwritten in the ring at once.
 #include "acquisition/acq.h"
 #include "acquisition/sim.h"
 #include "board/vcl_main.h"
@@ -9,9 +18,11 @@ u64 sim_stream_clock_ns = 0;
 
 void bc_meas_timer_start() {
     const f32 tick = acq_tick_period_us;
-    const u32 ms = tick < 1000.0f ? 1u : static_cast<u32>(tick * 0.001L);
+    const u64 us = tick < 1000.0f ? 1000u : static_cast<u64>(tick);
+    const u32 samples = acq_regs.samples ? acq_regs.samples : 1u;
     if (Form2) {
-        Form2->MeasurementTimer.set_interval(ms);
+        Form2->MeasurementTimer.set_interval_us(us);
+        Form2->MeasurementTimer.set_catch_up((STREAM_FILL_MAX + samples - 1) / samples);
         Form2->MeasurementTimer.set_enabled(true);
     }
 }

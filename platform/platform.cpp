@@ -166,18 +166,21 @@ struct TimerList {
     static std::uint64_t next_due() {
         std::uint64_t best = UINT64_MAX;
         for (Timer* t = head(); t; t = t->next_)
-            if (t->enabled_ && !t->in_handler_ && t->due_ < best) best = t->due_;
+            if (t->enabled_ && !t->in_handler_ && t->due() < best) best = t->due();
         return best;
     }
     static void fire_due(std::uint64_t now) {
         // A handler may enable, disable or restart timers (or run the whole
-        // firmware); walk the list again after each firing.
+        // firmware); walk the list again after each firing. A pass fires a
+        // bounded number of ticks, so a timer catching up cannot hold the
+        // screen's poll for long; the rest follow at the next passes.
+        const std::uint64_t now_us = now * 1000;
         bool fired = true;
         int guard = 0;
         while (fired && guard++ < 64) {
             fired = false;
             for (Timer* t = head(); t; t = t->next_) {
-                if (t->enabled_ && !t->in_handler_ && t->due_ <= now) {
+                if (t->enabled_ && !t->in_handler_ && t->due_us_ <= now_us) {
                     t->fire_if_due(now);
                     fired = true;
                     break;
@@ -192,10 +195,18 @@ struct TimerList {
 Timer::Timer() { TimerList::add(this); }
 Timer::~Timer() { TimerList::remove(this); }
 
-void Timer::restart() { due_ = ticks_ms() + interval_; }
+void Timer::restart() {
+    // Re-armed from its own handler (as a stream re-arms its timer after
+    // every tick), the timer counts from the moment that tick was due, not
+    // from the moment it was delivered.
+    const std::uint64_t from = in_handler_ ? tick_due_us_ : ticks_ms() * 1000;
+    due_us_ = from + step_us();
+}
 
-void Timer::set_interval(std::uint32_t ms) {
-    interval_ = ms;
+void Timer::set_interval(std::uint32_t ms) { set_interval_us(static_cast<std::uint64_t>(ms) * 1000); }
+
+void Timer::set_interval_us(std::uint64_t us) {
+    interval_us_ = us;
     if (enabled_) restart();
 }
 
@@ -204,10 +215,16 @@ void Timer::set_enabled(bool on) {
     if (on) restart();
 }
 
-void Timer::fire_if_due(std::uint64_t now) {
-    if (!enabled_ || in_handler_ || due_ > now) return;
-    // An overdue timer fires once; the next tick counts from now.
-    due_ = now + (interval_ ? interval_ : 1);
+void Timer::fire_if_due(std::uint64_t now_ms) {
+    const std::uint64_t now = now_ms * 1000;
+    if (!enabled_ || in_handler_ || due_us_ > now) return;
+    const std::uint64_t step = step_us();
+    // Ticks beyond the catch-up limit are dropped: the schedule moves on so
+    // that exactly that many are still to be delivered, this one included.
+    const std::uint64_t pending = (now - due_us_) / step + 1;
+    if (pending > catch_up_) due_us_ += (pending - catch_up_) * step;
+    tick_due_us_ = due_us_;
+    due_us_ += step;
     if (!on_timer) return;
     in_handler_ = true;
     on_timer();

@@ -68,8 +68,18 @@ private:
 };
 
 // A timer component. It fires only inside process_messages(), on the one
-// thread. An overdue periodic timer fires once; ticks are not caught up.
-// Enabling it, or setting its interval, restarts the countdown.
+// thread. Enabling it, or setting its interval, restarts the countdown from
+// now; re-armed from its own handler it keeps its schedule instead (see
+// fire_if_due).
+//
+// A periodic timer keeps its own schedule, in microseconds: each tick is due
+// one interval after the previous one was due, however late that one was
+// delivered, so late deliveries do not add up and an interval need not be
+// whole milliseconds. Ticks that fell due while nothing was delivered (a
+// long frame, a stall of the desktop) are delivered at the next passes, up to
+// the catch-up limit; older ones are dropped and the schedule moves on. The
+// limit is 1 unless set: an overdue timer fires once, as a desktop timer
+// does.
 class Timer {
 public:
     Timer();
@@ -78,21 +88,30 @@ public:
     Timer& operator=(const Timer&) = delete;
 
     void set_interval(std::uint32_t ms);
-    std::uint32_t interval() const { return interval_; }
+    void set_interval_us(std::uint64_t us);
+    // Whole milliseconds of the interval.
+    std::uint32_t interval() const { return static_cast<std::uint32_t>(interval_us_ / 1000); }
+    std::uint64_t interval_us() const { return interval_us_; }
     void set_enabled(bool on);
     bool enabled() const { return enabled_; }
+    // The most ticks delivered for time that has passed (at least 1).
+    void set_catch_up(std::uint32_t ticks) { catch_up_ = ticks ? ticks : 1; }
     std::function<void()> on_timer;
 
-    // For the application: fire when due.
-    std::uint64_t due() const { return due_; }
-    void fire_if_due(std::uint64_t now);
+    // For the application: when the next tick is due (milliseconds, rounded
+    // up) and firing one tick when it is due.
+    std::uint64_t due() const { return (due_us_ + 999) / 1000; }
+    void fire_if_due(std::uint64_t now_ms);
 
 private:
     void restart();
-    std::uint32_t interval_ = 1000;
+    std::uint64_t step_us() const { return interval_us_ ? interval_us_ : 1000; }
+    std::uint64_t interval_us_ = 1000000;
+    std::uint32_t catch_up_ = 1;
     bool enabled_ = false;
     bool in_handler_ = false;
-    std::uint64_t due_ = 0;
+    std::uint64_t due_us_ = 0;
+    std::uint64_t tick_due_us_ = 0;   // the tick being handled was due then
     Timer* next_ = nullptr;
     friend struct TimerList;
 };

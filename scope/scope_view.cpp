@@ -2,6 +2,7 @@
 // graticule, ticks, time-axis numbers and the channels' scales and names.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "acquisition/mode.h"
@@ -112,29 +113,38 @@ void setup_scale(ScopeView* v, u8 ch) {
     s.quantity_label.valign = LABEL_MIDDLE;
 }
 
-// One time number centred on column x; returns trunc(width + x), the end
-// that the numbers of the next window must clear.
-s32 draw_time_number(ScopeView* v, f32 t, f32 x, s32 top) {
-    char text[32];
-    print_number(text, sizeof text, v->time_format, t);
-    strx_remove_spaces(text);
-    const s32 w = text_width(&v->context, text, -1);
-    text_draw(&v->context, text, -1, trunc_s32(static_cast<ld>(x) - w / 2), top, 0);
-    return trunc_s32(static_cast<ld>(w) + x);
+// A time number reads its division's value: in the axis's format where that
+// prints the value, else with the decimals it needs (the 11 s and 12 s roll
+// axes divide into 1.1 s and 1.2 s, which "%3.0f" would round to whole
+// seconds).
+void time_text(char* out, std::size_t size, const char* format, f32 value, f32 step) {
+    print_number(out, size, format, value);
+    const ld spare = static_cast<ld>(step) * 1e-3L;
+    for (int decimals = 1; decimals <= 3 && std::fabs(std::strtold(out, nullptr) - value) > spare; ++decimals) {
+        char more[8];
+        std::snprintf(more, sizeof more, "%%3.%df", decimals);
+        print_number(out, size, more, value);
+    }
+    strx_remove_spaces(out);
 }
 
-// The numbers of one window from its left edge x0; a number is drawn only
-// when it starts right of `clear` (no limit when clear is null). After each
-// drawn number *last receives its end.
-void draw_window_numbers(ScopeView* v, s32 x0, f32 px, f32 step, s32 top, const s32* clear,
-                         s32* last) {
-    f32 t = first_division(v->axis_start, step);
-    u32 guard = 0;
-    do {
-        const f32 x = static_cast<f32>(x0 + (static_cast<ld>(t) - v->axis_start) * px);
-        if (clear == nullptr || static_cast<f32>(*clear) < x) *last = draw_time_number(v, t, x, top);
-        t = static_cast<f32>(t + step);
-    } while (t <= v->axis_end && ++guard < AXIS_WALK_LIMIT);
+// The numbers of one window from its left edge x0; a number is placed only
+// when its column lies right of `clear` (no limit when clear is null). After
+// each placed number *last receives trunc(width + x), the end that the next
+// window's numbers must clear.
+void window_numbers(ScopeView* v, s32 x0, const TimeDivisions& d, const s32* clear, s32* last,
+                    TimeNumber* out, u16 max, u16& count) {
+    for (s32 k = d.first; k <= d.last && count < max; ++k) {
+        const f32 x = static_cast<f32>(x0 + division_offset(v, d, k));
+        if (clear != nullptr && !(static_cast<f32>(*clear) < x)) continue;
+        TimeNumber& n = out[count++];
+        n.value = division_value(d, k);
+        n.x = x;
+        time_text(n.text, sizeof n.text, v->time_format, n.value, d.step);
+        n.width = text_width(&v->context, n.text, -1);
+        n.left = trunc_s32(static_cast<ld>(x) - n.width / 2);
+        *last = trunc_s32(static_cast<ld>(n.width) + x);
+    }
 }
 
 void draw_scale_label(ScopeView* v, u8 ch, f32 value, f32 y, s32 fh) {
@@ -381,43 +391,45 @@ void sview_draw_value_ticks(ScopeView* v) {
 
 // ---------------------------------------------------------------- time numbers
 
-void sview_draw_time_numbers(ScopeView* v) {
-    const Rect& g = v->graticule;
-    const Font* font = v->style.axis_font;
-    text_set_font(&v->context, font);
-    set_colour(v, v->style.axis_colour);
-    const s32 top = g.bottom + font_height(font) - font_ascent(font) / 2;
-    const f32 span = v->axis_end - v->axis_start;
-    const f32 step = static_cast<f32>(static_cast<ld>(span) / v->style.x_divisions);
-
+u16 sview_time_numbers(ScopeView* v, TimeNumber* out, u16 max) {
+    text_set_font(&v->context, v->style.axis_font);
     u8 windows = 1;
     if (mode_current.sampling_mode != SAMPLING_SINGLE) {
         if (v->window_count == 2) windows = 2;
         else if (v->window_count == 4) windows = 4;
-        else return;
+        else return 0;
     }
-    const f32 px = static_cast<f32>(static_cast<ld>(g.right - g.left) / span / windows);
-
+    const TimeDivisions d = time_divisions(v, windows, v->style.x_divisions);
+    u16 count = 0;
+    s32 last = 0;
     if (windows == 1) {
-        s32 last = 0;
-        draw_window_numbers(v, g.left, px, step, top, nullptr, &last);
-        return;
+        window_numbers(v, v->graticule.left, d, nullptr, &last, out, max, count);
+        return count;
     }
     // Each window shows the whole axis; a number that would run into the
     // previous window's last one is left out.
-    s32 last = 0;
-    draw_window_numbers(v, v->window[0].left, px, step, top, nullptr, &last);
+    window_numbers(v, v->window[0].left, d, nullptr, &last, out, max, count);
     if (windows == 2) {
         s32 unused = 0;
-        draw_window_numbers(v, v->window[1].left, px, step, top, &last, &unused);
-        return;
+        window_numbers(v, v->window[1].left, d, &last, &unused, out, max, count);
+        return count;
     }
     s32 last2 = v->window[1].right;
-    draw_window_numbers(v, v->window[1].left, px, step, top, &last, &last2);
+    window_numbers(v, v->window[1].left, d, &last, &last2, out, max, count);
     s32 last3 = v->window[2].right;
-    draw_window_numbers(v, v->window[2].left, px, step, top, &last2, &last3);
+    window_numbers(v, v->window[2].left, d, &last2, &last3, out, max, count);
     s32 unused = 0;
-    draw_window_numbers(v, v->window[3].left, px, step, top, &last3, &unused);
+    window_numbers(v, v->window[3].left, d, &last3, &unused, out, max, count);
+    return count;
+}
+
+void sview_draw_time_numbers(ScopeView* v) {
+    TimeNumber numbers[64];
+    const u16 count = sview_time_numbers(v, numbers, 64);
+    const Font* font = v->style.axis_font;
+    set_colour(v, v->style.axis_colour);
+    const s32 top = v->graticule.bottom + font_height(font) - font_ascent(font) / 2;
+    for (u16 i = 0; i < count; ++i) text_draw(&v->context, numbers[i].text, -1, numbers[i].left, top, 0);
 }
 
 void sview_clear_time_numbers(ScopeView* v) {

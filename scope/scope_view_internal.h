@@ -2,6 +2,7 @@
 // context, extended-precision arithmetic and the axis walks.
 #pragma once
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -64,20 +65,53 @@ inline u8 marker_windows(const ScopeView* v, s32 left[4]) {
     return v->window_count;
 }
 
+// The divisions of the time axis: the values k x step for k = first ..
+// last, those that lie on the axis. Start, end and step are single
+// precision, so a division on an edge may come out a hair outside it (the
+// 8 s roll axis from -8 divides -8 / 0.8f into -9.99999985); the edges are
+// taken with a thousandth of a step to spare. Each value is k x step
+// itself, never a running sum that drifts from the division.
+struct TimeDivisions {
+    s32 first = 0, last = -1;   // none when last < first
+    f32 step = 0.0f;
+    f32 px = 0.0f;              // columns per axis unit in one window
+};
+
+inline TimeDivisions time_divisions(const ScopeView* v, u8 windows, u16 divisions) {
+    TimeDivisions d;
+    const f32 span = v->axis_end - v->axis_start;
+    if (!(span > 0.0f) || divisions == 0 || windows == 0) return d;
+    d.step = static_cast<f32>(static_cast<ld>(span) / divisions);
+    d.px = static_cast<f32>(static_cast<ld>(v->graticule.right - v->graticule.left) / span / windows);
+    if (!(d.step > 0.0f)) return d;
+    constexpr ld SPARE = 1e-3L;
+    const ld first = std::ceil(static_cast<ld>(v->axis_start) / d.step - SPARE);
+    const ld last = std::floor(static_cast<ld>(v->axis_end) / d.step + SPARE);
+    // A damaged axis (a step too small for its values) walks no further
+    // than this.
+    if (!(last - first < AXIS_WALK_LIMIT) || first < -2147483647.0L || last > 2147483647.0L) return d;
+    d.first = static_cast<s32>(first);
+    d.last = static_cast<s32>(last);
+    return d;
+}
+
+inline f32 division_value(const TimeDivisions& d, s32 k) { return static_cast<f32>(static_cast<ld>(k) * d.step); }
+
+// Columns from the window's left edge to division k. A division that lies on
+// a column in exact arithmetic stays on it, not one short.
+inline ld division_offset(const ScopeView* v, const TimeDivisions& d, s32 k) {
+    const ld at = (static_cast<ld>(division_value(d, k)) - v->axis_start) * d.px;
+    const ld whole = std::nearbyint(at);
+    return std::fabs(at - whole) < 1e-3L ? whole : at;
+}
+
 // Calls f(column, t) for every division of the axis, one window of `windows`
 // starting at x0.
 template <typename F>
 void walk_time(const ScopeView* v, s32 x0, u8 windows, u16 divisions, F f) {
-    const Rect& g = v->graticule;
-    const f32 span = v->axis_end - v->axis_start;
-    const f32 step = static_cast<f32>(static_cast<ld>(span) / divisions);
-    const f32 px = static_cast<f32>(static_cast<ld>(g.right - g.left) / span / windows);
-    f32 t = first_division(v->axis_start, step);
-    u32 guard = 0;
-    do {
-        f(static_cast<u16>(trunc_s32(x0 + (static_cast<ld>(t) - v->axis_start) * px)), t);
-        t = static_cast<f32>(t + step);
-    } while (t <= v->axis_end && ++guard < AXIS_WALK_LIMIT);
+    const TimeDivisions d = time_divisions(v, windows, divisions);
+    for (s32 k = d.first; k <= d.last; ++k)
+        f(static_cast<u16>(x0 + trunc_s32(division_offset(v, d, k))), division_value(d, k));
 }
 
 // A value printed in a label's format. One that rounds to zero prints as
@@ -99,3 +133,15 @@ constexpr s32 RUN_MAX = 800;
 // its scale is shown) its two rows; returns the number of groups.
 constexpr int READOUT_TEXT_LEN = 64;
 u8 sview_readout_texts(const ScopeView* v, char rows[3][2][READOUT_TEXT_LEN]);
+
+// A number of the time axis as the view places it under its division.
+struct TimeNumber {
+    f32 value;      // the division's value, in the axis unit
+    f32 x;          // the division's column
+    s32 left, width;
+    char text[24];
+};
+// The time-axis numbers in the order they are drawn (window by window), at
+// most max of them; returns their count. Sets the context's font to the
+// axis font.
+u16 sview_time_numbers(ScopeView* v, TimeNumber* out, u16 max);

@@ -262,6 +262,11 @@ TEST_F(SimAcquire, TickPeriodToTimerInterval) {
     acq_tick_period_us = 80000.0f;
     bc_meas_timer_start();
     EXPECT_EQ(Form2->MeasurementTimer.interval(), 80u);
+    // The fraction of a millisecond is kept: a stream of 13 ms ticks would
+    // run 3 % fast.
+    acq_tick_period_us = 13422.0f;
+    bc_meas_timer_start();
+    EXPECT_EQ(Form2->MeasurementTimer.interval_us(), 13422u);
     bc_meas_timer_stop();
 }
 

@@ -71,23 +71,22 @@ TEST_F(GridTest, DottedLinesAtTheDivisionsAndAGapAtTheTriggerInstant) {
     expect_dotted_column(gl + 49);
 }
 
-TEST_F(GridTest, CentreLineDependsOnSinglePrecisionSteps) {
-    // Axis -5 .. 5 ms in steps of 1: the running value lands on 0.
-    sweep(0.01f, 0.005f);
-    sview_draw_grid(v.get());
-    const int centre = v->graticule.left + (v->graticule.right - v->graticule.left) / 2;
-    EXPECT_EQ(ink_in_column(centre, v->graticule.top + 1, v->graticule.bottom - 4), 0);
-
-    // Axis -0.5 .. 0.5 ms in steps of 0.1 passes zero as a tiny negative
-    // number, so the centre line is drawn.
-    sweep(0.001f, 0.0005f);
-    sview_draw_grid(v.get());
-    expect_dotted_column(centre);
-    f32 t = sview_detail::first_division(-0.5f, 0.1f);
-    EXPECT_FLOAT_EQ(t, -0.4f);
-    for (int k = 0; k < 4; ++k) t = t + 0.1f;
-    EXPECT_NE(t, 0.0f);
-    EXPECT_LT(std::fabs(t), 1e-7f);
+TEST_F(GridTest, CentreLineIsLeftToTheTimeMarkerWhateverTheSteps) {
+    // Axis -5 .. 5 ms in steps of 1, and -0.5 .. 0.5 ms in steps of 0.1,
+    // which a running single-precision sum passes as -1.5e-8: both divisions
+    // at t = 0 are the trigger instant's, where the dashed marker stands.
+    for (f32 window : {0.01f, 0.001f}) {
+        sweep(window, window / 2);
+        sview_draw_grid(v.get());
+        const int centre = v->graticule.left + (v->graticule.right - v->graticule.left) / 2;
+        EXPECT_EQ(ink_in_column(centre, v->graticule.top + 1, v->graticule.bottom - 4), 0) << window;
+    }
+    // The walk starts on the left edge's division, -0.5, though -0.5 / 0.1
+    // is -4.99999992 in single precision.
+    const sview_detail::TimeDivisions d = sview_detail::time_divisions(v.get(), 1, 10);
+    EXPECT_EQ(d.first, -5);
+    EXPECT_EQ(d.last, 5);
+    EXPECT_EQ(sview_detail::division_value(d, 0), 0.0f);
 }
 
 TEST_F(GridTest, CursorColumnsAndRowsAreLeftOut) {

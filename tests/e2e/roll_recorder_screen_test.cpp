@@ -1,0 +1,201 @@
+// The roll and recorder screens as a technician reads them. They keep real
+// time: after running T seconds on a fresh card the trace spans T seconds of
+// the time axis, whatever the range and the points per screen. And their
+// axis, like a test library screen's, has a number under every division's
+// tick, at the edges too; the 12 s roll axis, divided into 1.2 s, reads its
+// numbers with their decimal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+
+using namespace orbatest;
+
+namespace {
+
+const char* const BOOT = "wait 600\n";
+const char* const OPEN_SCOPE = "tap 400 170\nwait 300\n";
+const char* const TIME_BASE = "tap 737 259\nwait 300\n";
+const char* const ROLL = "tap 100 207\nwait 300\n";
+const char* const RECORDER = "tap 100 263\nwait 300\n";
+const char* const RANGE_UP = "tap 523 234\nwait 200\n";
+const char* const RANGE_DOWN = "tap 430 234\nwait 200\n";
+const char* const CLOSE_POPUP = "tap 558 70\nwait 300\n";
+const char* const RUN_STOP = "tap 737 451\nwait 300\n";
+// Points per screen from the time base's slider: a tap at its left end
+// gives 101, next to the fresh card's 596.
+const char* const FEW_POINTS = "tap 243 340\nwait 300\n";
+
+const char* const DISPLAY = "tap 737 353\nwait 300\n";
+const char* const CURSORS = "tap 315 211\nwait 300\n";
+const char* const CLOSE_DISPLAY = "tap 595 124\nwait 300\n";
+const char* const EXIT = "tap 737 23\nwait 300\n";
+const char* const BACK = "tap 770 28\nwait 300\n";
+// Test library, electrical system, battery and starter.
+const char* const BATTERY_TEST = "tap 160 170\nwait 300\ntap 398 362\nwait 300\ntap 300 205\nwait 300\n";
+
+constexpr unsigned CHANNEL_A = 0x0000FF;
+constexpr unsigned CHANNEL_B = 0xFF0000;
+constexpr unsigned BLACK = 0x000000;
+constexpr int RUN_MS = 6000;
+
+std::string repeat(const char* s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// Presses Run, lets the stream run for RUN_MS from the release, takes a shot
+// and stops.
+std::string run_and_shoot(const std::string& name) {
+    return "down 737 451\nwait 50\nup 737 451\nwait " + std::to_string(RUN_MS) + "\nshot " + name +
+           ".png\n" + RUN_STOP;
+}
+
+// The column of the graticule's vertical border in [from, to]: the one with
+// the most black pixels down the graph.
+int border_column(const plat::RgbImage& img, int from, int to) {
+    int best = -1, most = 0;
+    for (int x = from; x <= to; ++x) {
+        int n = 0;
+        for (int y = 60; y < 400; ++y)
+            if (pixel(img, x, y) == BLACK) ++n;
+        if (n > most) {
+            most = n;
+            best = x;
+        }
+    }
+    return best;
+}
+
+bool trace_in_column(const plat::RgbImage& img, int x) {
+    for (int y = 45; y < 415; ++y) {
+        const unsigned c = pixel(img, x, y);
+        if (c == CHANNEL_A || c == CHANNEL_B) return true;
+    }
+    return false;
+}
+
+// Seconds of the axis the trace covers: a roll trace ends at the right edge
+// (time 0) and grows to the left, a recorder trace starts at the left edge.
+double trace_span(const plat::RgbImage& img, double range, bool roll) {
+    const int left = border_column(img, 60, 140);
+    const int right = border_column(img, 540, 640);
+    EXPECT_GT(right - left, 400) << "no graticule found";
+    int end = -1;
+    if (roll) {
+        for (int x = left + 1; x < right && end < 0; ++x)
+            if (trace_in_column(img, x)) end = right - x;
+    } else {
+        for (int x = right - 1; x > left && end < 0; --x)
+            if (trace_in_column(img, x)) end = x - left;
+    }
+    EXPECT_GE(end, 0) << "no trace";
+    return range * end / (right - left);
+}
+
+struct Case {
+    const char* name;
+    double range;   // seconds across the screen
+    int steps_up;   // range steps from the case before
+};
+
+// Roll starts at 8 s on a fresh card and steps by 1 s.
+const Case CASES[] = {
+    {"roll_8", 8.0, 0},
+    {"roll_10", 10.0, 2},
+    {"roll_12", 12.0, 2},
+};
+
+void check_spans(bool few_points) {
+    const std::string dir = scratch_dir() + (few_points ? "/few" : "/many");
+    std::string script = std::string(BOOT) + OPEN_SCOPE + TIME_BASE + ROLL;
+    if (few_points) script += FEW_POINTS;
+    script += CLOSE_POPUP;
+    for (const Case& c : CASES) {
+        if (c.steps_up > 0) script += std::string(TIME_BASE) + repeat(RANGE_UP, c.steps_up) + CLOSE_POPUP;
+        script += run_and_shoot(c.name);
+    }
+    const auto r = run_headless(program_path('B'), dir, script);
+    ASSERT_FALSE(r.timed_out);
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.name);
+        const double span = trace_span(load_png(dir + "/" + c.name + ".png"), c.range, true);
+        EXPECT_NEAR(span, RUN_MS / 1000.0, 0.02 * RUN_MS / 1000.0);
+    }
+}
+
+// The graticule's bottom edge: the first row below the graph that is black
+// across (the cursors' slider lies further down).
+int bottom_row(const plat::RgbImage& img) {
+    for (int y = 350; y < 460; ++y) {
+        int n = 0;
+        for (int x = 150; x < 550; ++x) n += pixel(img, x, y) == BLACK;
+        if (n > 360) return y;
+    }
+    return -1;
+}
+
+// Columns of the division ticks: they reach 4 rows below the edge, the
+// subdivision ticks 2.
+std::vector<int> division_columns(const plat::RgbImage& img, int edge) {
+    int left = 150, right = 550;   // the edge's ends
+    while (left > 0 && pixel(img, left - 1, edge) == BLACK) --left;
+    while (right < 660 && pixel(img, right + 1, edge) == BLACK) ++right;
+    std::vector<int> xs;
+    for (int x = left; x <= right; ++x)
+        if (pixel(img, x, edge + 4) == BLACK && pixel(img, x, edge + 1) == BLACK) xs.push_back(x);
+    return xs;
+}
+
+// The divisions with no number centred under them.
+std::vector<int> unnumbered(const std::string& png) {
+    const plat::RgbImage img = load_png(png);
+    const int edge = bottom_row(img);
+    std::vector<int> missing;
+    const std::vector<int> columns = division_columns(img, edge);
+    EXPECT_EQ(columns.size(), 11u) << "division ticks on " << png;
+    for (int x : columns) {
+        bool ink = false;
+        for (int y = edge + 8; y < edge + 30 && !ink; ++y)
+            for (int dx = -3; dx <= 3 && !ink; ++dx) ink = pixel(img, x + dx, y) == BLACK;
+        if (!ink) missing.push_back(x);
+    }
+    return missing;
+}
+
+}  // namespace
+
+TEST(StreamRealTime, RollTraceSpansTheTimeRunAtAFreshCardsPoints) { check_spans(false); }
+
+TEST(StreamRealTime, RollTraceSpansTheTimeRunAtAHundredPoints) { check_spans(true); }
+
+// The recorder's shortest range (four steps down from a fresh card's 60 s),
+// whose 34 ms ticks fall between the polls.
+TEST(StreamRealTime, RecorderTraceSpansTheTimeRun) {
+    const std::string dir = scratch_dir();
+    const auto r = run_headless(program_path('B'), dir,
+                                std::string(BOOT) + OPEN_SCOPE + TIME_BASE + RECORDER +
+                                    repeat(RANGE_DOWN, 4) + CLOSE_POPUP + run_and_shoot("rec"));
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_NEAR(trace_span(load_png(dir + "/rec.png"), 20.0, false), RUN_MS / 1000.0, 0.02 * RUN_MS / 1000.0);
+}
+
+TEST(TimeAxisNumbers, EveryDivisionOfTheRollAxesAndTheBatteryTestHasItsNumber) {
+    const std::string dir = scratch_dir();
+    const auto r = run_headless(program_path('B'), dir,
+                                std::string(BOOT) + BATTERY_TEST + "shot battery.png\n" + EXIT + BACK + BACK +
+                                    OPEN_SCOPE + TIME_BASE + ROLL + CLOSE_POPUP + "shot roll_8.png\n" + TIME_BASE +
+                                    RANGE_UP + CLOSE_POPUP + "shot roll_9.png\n" + TIME_BASE + repeat(RANGE_UP, 2) +
+                                    CLOSE_POPUP + "shot roll_11.png\n" + TIME_BASE + RANGE_UP + CLOSE_POPUP + DISPLAY +
+                                    CURSORS + CLOSE_DISPLAY + "shot roll_12_cursors.png\n");
+    ASSERT_FALSE(r.timed_out);
+    for (const char* name : {"roll_8", "roll_9", "roll_11", "roll_12_cursors", "battery"}) {
+        const std::vector<int> missing = unnumbered(dir + "/" + name + ".png");
+        EXPECT_TRUE(missing.empty()) << name << ": no number under the division at x " << (missing.empty() ? 0 : missing[0]);
+    }
+    // -12 -10.8 -9.6 ... -1.2 0, with the cursors' read-out and sliders.
+    expect_matches_reference(dir + "/roll_12_cursors.png", "time_axis_roll_12_cursors");
+}

@@ -1,0 +1,207 @@
+// Every division of the time axis that the walk numbers gets its number, and
+// the number reads the division's true value (one decimal where it is not
+// whole): every range of the sweep, roll and recorder modes, the test
+// library's setups, the single and the split views, with and without the
+// cursors, live and in the viewer, in every edition. The numbers stand whole
+// and apart, inside the view's frame.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "acquisition/acq.h"
+#include "editions/edition.h"
+#include "gui/gfx.h"
+#include "scope/scope_screen.h"
+#include "scope/scope_view_internal.h"
+#include "tests/unit/view_fixture.h"
+
+namespace {
+
+struct Outer {
+    const char* name;
+    s16 top, right;
+    u8 cursors;
+};
+
+const Outer OUTERS[] = {
+    {"live, bar open", 2, 799 - SCOPE_BAR_OPEN_WIDTH, 0},
+    {"live, bar open, cursors", 2, 799 - SCOPE_BAR_OPEN_WIDTH, 1},
+    {"live, bar closed", 2, 799 - SCOPE_BAR_HANDLE_WIDTH, 0},
+    {"live, bar closed, cursors", 2, 799 - SCOPE_BAR_HANDLE_WIDTH, 1},
+    {"viewer", 32, 799 - SCOPE_BAR_OPEN_WIDTH, 0},
+    {"viewer, cursors", 32, 799 - SCOPE_BAR_OPEN_WIDTH, 1},
+};
+
+// A setting as the user reads it: single precision holds 0.001 s as
+// 0.0010000000475, the screen means one millisecond.
+double as_meant(double x) {
+    if (x == 0) return 0;
+    const double scale = std::pow(10.0, 5 - std::floor(std::log10(std::fabs(x))));
+    return std::round(x * scale) / scale;
+}
+
+}  // namespace
+
+class TimeNumbers : public viewtest::ViewTest {
+protected:
+    void TearDown() override {
+        g_edition = &EDITION_BASIC;
+        strtab_init(ui_text_table());
+        ViewTest::TearDown();
+    }
+
+    void lay_out_in(const Outer& o) {
+        lay_out({o.cursors, 0, o.right});
+        v->outer.top = o.top;
+        sview_layout(v.get());
+    }
+
+    // Checks the numbers of the current setup and layout against the
+    // divisions of the axis the setup means; returns the first fault.
+    std::string check_numbers() {
+        const ScopeView& s = *v;
+        const double factor = s.time_factor;
+        const double span = as_meant(mode_time_window(&mode_current) * factor);
+        const double start = -as_meant(mode_current.pretrigger * factor);
+        const double end = start + span;
+        u8 windows = 1;
+        if (mode_current.sampling_mode != SAMPLING_SINGLE) windows = s.window_count;
+        const double step = span / s.style.x_divisions;
+        const bool whole_format = std::strcmp(s.time_format, "%3.0f") == 0;
+
+        TimeNumber n[64];
+        const u16 count = sview_time_numbers(v.get(), n, 64);
+        u16 i = 0;
+        s32 last_end = -100000;
+        for (u8 w = 0; w < windows; ++w) {
+            const s32 x0 = windows == 1 ? s.graticule.left : s.window[w].left;
+            const double px = (s.graticule.right - s.graticule.left) / span / windows;
+            for (long k = std::lround(std::ceil(start / step - 1e-6)); k <= std::floor(end / step + 1e-6); ++k) {
+                const double value = k * step;
+                const double x = x0 + (value - start) * px;
+                const std::string at = "division " + std::to_string(value) + " in window " + std::to_string(w + 1);
+                if (i < count && std::fabs(n[i].x - x) < 1.0) {
+                    const TimeNumber& t = n[i++];
+                    if (std::fabs(std::strtod(t.text, nullptr) - value) > step * 1e-3)
+                        return at + " reads \"" + t.text + "\"";
+                    const bool whole = std::fabs(value - std::round(value)) < step * 1e-3;
+                    const bool has_point = std::strchr(t.text, '.') != nullptr;
+                    if (whole_format && whole == has_point) return at + " reads \"" + t.text + "\"";
+                    // Apart from the number before it, and inside the frame.
+                    if (t.left < last_end) return at + ": its number runs into the one before";
+                    if (t.left < s.outer.left + 3 || t.left + t.width > s.outer.right - 3)
+                        return at + ": its number leaves the frame";
+                    last_end = t.left + t.width;
+                    continue;
+                }
+                // A split window leaves out only a number that would run into
+                // the previous window's numbers.
+                if (w > 0 && x <= last_end) continue;
+                return at + " has no number";
+            }
+        }
+        if (i != count) return std::to_string(count - i) + " numbers at no division";
+        return {};
+    }
+
+    // The view drawn in full, then the time numbers alone on an empty
+    // screen: every pixel of theirs shows in the full view too.
+    std::string check_whole() {
+        const unsigned empty = host(0x123456);
+        form_->canvas().fill_rect(0, 0, 799, 479, host(COLOUR_BACKGROUND));
+        sview_redraw(v.get());
+        const std::vector<unsigned> full(form_->canvas().pixels(), form_->canvas().pixels() + 800 * 480);
+        form_->canvas().fill_rect(0, 0, 799, 479, empty);
+        sview_draw_time_numbers(v.get());
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 800; ++x) {
+                const unsigned ink = host_pixel(x, y);
+                if (ink != empty && full[y * 800 + x] != ink)
+                    return "a number covered at " + std::to_string(x) + "," + std::to_string(y);
+            }
+        return {};
+    }
+
+    // Every layout of the current setup.
+    void check_layouts(const std::string& what, bool whole) {
+        for (const Outer& o : OUTERS) {
+            lay_out_in(o);
+            std::string fault = check_numbers();
+            if (fault.empty() && whole) fault = check_whole();
+            ASSERT_TRUE(fault.empty()) << fault << ": " << what << ", " << o.name << ", axis " << v->axis_start
+                                       << " .. " << v->axis_end;
+            ++checked_;
+        }
+    }
+
+    int checked_ = 0;
+};
+
+// Sweep windows 1 us .. 2 s in 1-2-5 steps, as the time base steps them,
+// with the trigger at the edges and inside; in the single view and in the
+// two- and four-window views of the split modes.
+TEST_F(TimeNumbers, EverySweepRangeInOneTwoAndFourWindows) {
+    std::vector<f32> windows;
+    mode_current.sweep_min = SWEEP_WINDOW_SHORTEST;
+    mode_current.sweep_max = SWEEP_WINDOW_LONGEST;
+    mode_current.time_mode = TIME_MODE_SWEEP;
+    mode_current.sweep_window = SWEEP_WINDOW_SHORTEST;
+    for (;;) {
+        windows.push_back(mode_current.sweep_window);
+        acq_timebase_up();
+        if (mode_current.sweep_window == windows.back()) break;
+    }
+    ASSERT_EQ(windows.size(), 20u);   // 1 us .. 2 s
+    for (u8 sampling : {SAMPLING_SINGLE, SAMPLING_TWO_PASS, SAMPLING_FOUR_SEGMENT})
+        for (f32 w : windows)
+            for (double before : {0.0, 0.1, 0.25, 0.5, 1.0}) {
+                mode_load_preset(0);
+                mode_current.sampling_mode = sampling;
+                mode_current.time_mode = TIME_MODE_SWEEP;
+                mode_current.sweep_window = w;
+                mode_current.pretrigger = static_cast<f32>(w * before);
+                check_layouts("sampling " + std::to_string(sampling) + ", sweep " + std::to_string(w) +
+                                  " s, trigger at " + std::to_string(before),
+                              w == windows.front() || before == 0.1);
+            }
+    EXPECT_GT(checked_, 0);
+}
+
+// Roll 1 .. 12 s and recorder 20 .. 7200 s, every step, in every edition.
+TEST_F(TimeNumbers, EveryRollAndRecorderRange) {
+    for (const Edition* e : {&EDITION_BASIC, &EDITION_JAPAN, &EDITION_VIETNAM}) {
+        g_edition = e;
+        strtab_init(ui_text_table());
+        gfx_set_text_settings(&TEXT_SETTINGS);
+        for (int w = 1; w <= 12; ++w) {
+            mode_load_preset(0);
+            mode_current.time_mode = TIME_MODE_ROLL;
+            mode_current.roll_window = static_cast<f32>(w);
+            mode_current.pretrigger = mode_current.roll_window;
+            check_layouts(std::string(1, e->letter) + ", roll " + std::to_string(w) + " s", true);
+        }
+        for (int w = 20; w <= 7200; w += 10) {
+            mode_load_preset(0);
+            mode_current.time_mode = TIME_MODE_RECORDER;
+            mode_current.recorder_window = static_cast<f32>(w);
+            mode_current.pretrigger = 0.0f;
+            check_layouts(std::string(1, e->letter) + ", recorder " + std::to_string(w) + " s",
+                          w < 100 || w % 1000 == 0);
+        }
+    }
+    EXPECT_GT(checked_, 0);
+}
+
+// The test library's setups as they open: the battery test's -0.1 .. 0.9 s,
+// the potentiometer's, the lambda sensor's and the pressure valves' axes.
+TEST_F(TimeNumbers, EveryTestLibrarySetup) {
+    for (u32 p = 0; p < PRESET_COUNT; ++p) {
+        mode_load_preset(p);
+        check_layouts("preset " + std::to_string(p), true);
+    }
+    EXPECT_GT(checked_, 0);
+}
