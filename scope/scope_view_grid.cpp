@@ -151,12 +151,15 @@ void walk_values(const ScopeView* v, F f) {
     const f32 step = static_cast<f32>((static_cast<ld>(hi) - lo) / v->style.y_divisions);
     const f32 pv = static_cast<f32>(static_cast<ld>(v->trace_bottom - v->trace_top) /
                                     (static_cast<ld>(hi) - lo));
-    f32 value = first_division(lo, step);
-    u32 guard = 0;
-    do {
-        f(trunc_s32(v->trace_top + (static_cast<ld>(value) - lo) * pv));
-        value = static_cast<f32>(value + step);
-    } while (value <= hi && ++guard < AXIS_WALK_LIMIT);
+    s32 first = 0, last = -1;
+    if (!division_range(lo, hi, step, &first, &last)) return;
+    // A row that lies on a pixel in exact arithmetic stays on it, not one
+    // short, as the time axis's columns do.
+    for (s32 k = first; k <= last; ++k) {
+        const ld at = (static_cast<ld>(static_cast<f32>(static_cast<ld>(k) * step)) - lo) * pv;
+        const ld whole = std::nearbyint(at);
+        f(trunc_s32(v->trace_top + (std::fabs(at - whole) < 1e-3L ? whole : at)));
+    }
 }
 
 // ---------------------------------------------------------------- the grid's geometry

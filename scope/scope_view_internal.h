@@ -38,19 +38,25 @@ inline void outline(ScopeView* v, const Rect& rc, u32 rgb) {
 }
 
 
-// The first axis division at or after `start`: step x trunc(start / step),
-// one step on when that lies before start.
-inline f32 first_division(f32 start, f32 step) {
-    const ld k = static_cast<ld>(trunc_s32(static_cast<ld>(start) / static_cast<ld>(step)));
-    f32 t = static_cast<f32>(static_cast<ld>(step) * k);
-    if (t < start) t = static_cast<f32>(t + step);
-    return t;
-}
-
-// A walk over axis divisions stops when the running value passes the end;
-// this bound only keeps a damaged axis (a step too small to move the running
-// value) from looping for ever.
+// A damaged axis (a step too small for its values) walks no further than
+// this many divisions.
 constexpr u32 AXIS_WALK_LIMIT = 4096;
+
+// The divisions k x step that lie on an axis from `start` to `end`: k from
+// *first to *last (none when the axis is damaged). Start, end and step are
+// single precision, so a division on an edge may come out a hair outside it
+// (the 8 s roll axis from -8 divides -8 / 0.8f into -9.99999985); the edges
+// are taken with a thousandth of a step to spare.
+inline bool division_range(f32 start, f32 end, f32 step, s32* first, s32* last) {
+    if (!(step > 0.0f)) return false;
+    constexpr ld SPARE = 1e-3L;
+    const ld f = std::ceil(static_cast<ld>(start) / step - SPARE);
+    const ld l = std::floor(static_cast<ld>(end) / step + SPARE);
+    if (!(l - f < AXIS_WALK_LIMIT) || f < -2147483647.0L || l > 2147483647.0L) return false;
+    *first = static_cast<s32>(f);
+    *last = static_cast<s32>(l);
+    return true;
+}
 
 // Windows of the time axis (its ticks, grid, time marker and cursor times):
 // their count and left edges. The single view has one window at the
@@ -65,12 +71,8 @@ inline u8 marker_windows(const ScopeView* v, s32 left[4]) {
     return v->window_count;
 }
 
-// The divisions of the time axis: the values k x step for k = first ..
-// last, those that lie on the axis. Start, end and step are single
-// precision, so a division on an edge may come out a hair outside it (the
-// 8 s roll axis from -8 divides -8 / 0.8f into -9.99999985); the edges are
-// taken with a thousandth of a step to spare. Each value is k x step
-// itself, never a running sum that drifts from the division.
+// The divisions of the time axis (`division_range`). Each value is
+// k x step itself, never a running sum that drifts from the division.
 struct TimeDivisions {
     s32 first = 0, last = -1;   // none when last < first
     f32 step = 0.0f;
@@ -83,15 +85,10 @@ inline TimeDivisions time_divisions(const ScopeView* v, u8 windows, u16 division
     if (!(span > 0.0f) || divisions == 0 || windows == 0) return d;
     d.step = static_cast<f32>(static_cast<ld>(span) / divisions);
     d.px = static_cast<f32>(static_cast<ld>(v->graticule.right - v->graticule.left) / span / windows);
-    if (!(d.step > 0.0f)) return d;
-    constexpr ld SPARE = 1e-3L;
-    const ld first = std::ceil(static_cast<ld>(v->axis_start) / d.step - SPARE);
-    const ld last = std::floor(static_cast<ld>(v->axis_end) / d.step + SPARE);
-    // A damaged axis (a step too small for its values) walks no further
-    // than this.
-    if (!(last - first < AXIS_WALK_LIMIT) || first < -2147483647.0L || last > 2147483647.0L) return d;
-    d.first = static_cast<s32>(first);
-    d.last = static_cast<s32>(last);
+    s32 first = 0, last = -1;
+    if (!division_range(v->axis_start, v->axis_end, d.step, &first, &last)) return d;
+    d.first = first;
+    d.last = last;
     return d;
 }
 

@@ -353,3 +353,39 @@ TEST_F(GridTest, TimeMarkerAtTheEdgeIsOnlyATriangle) {
         EXPECT_TRUE(is(c, gb, BLACK)) << c;
     }
 }
+
+// Every division of channel A's scale gets its dotted row, for every probe
+// and range, unipolar or bipolar, upright or inverted: the rows are the
+// divisions themselves, not a running sum that can pass the top of the
+// scale a hair early and lose its last row.
+TEST_F(GridTest, EveryValueDivisionHasItsRow) {
+    mode_current.sweep_window = 0.01f;
+    mode_current.pretrigger = 0.001f;
+    int cases = 0;
+    for (u16 probe = 0; probe < PROBE_COUNT; ++probe) {
+        const ProbeRecord& p = PROBE_TABLE[probe];
+        for (u8 range = p.range_lowest; range <= p.range_highest && range < RANGE_COUNT; ++range) {
+            for (u8 polarity = 0; polarity < 4; ++polarity) {
+                ChannelSetup& a = mode_current.channel[0];
+                a.probe = probe;
+                a.range = range;
+                a.unipolar = polarity & 1;
+                a.inverted = (polarity >> 1) & 1;
+                lay_out();
+                form_->canvas().clear(host(0xF7F7F7));
+                sview_draw_graticule(v.get());
+                sview_draw_grid(v.get());
+                const int divisions = v->style.y_divisions;
+                const int height = v->trace_bottom - v->trace_top;
+                for (int k = 0; k <= divisions; ++k) {
+                    const int y = v->trace_top + k * height / divisions;
+                    EXPECT_TRUE(is(v->graticule.left + 2, y, BLACK) && is(v->graticule.right - 2, y, BLACK))
+                        << "probe " << probe << " range " << int(range) << " unipolar " << int(a.unipolar)
+                        << " inverted " << int(a.inverted) << ": no row at division " << k << " (row " << y << ")";
+                }
+                ++cases;
+            }
+        }
+    }
+    EXPECT_GT(cases, 100);
+}
