@@ -27,10 +27,12 @@ namespace fs = std::filesystem;
 // as the window would have recorded it; never the file system's root.
 std::string base() { return bc_base_path.empty() ? std::string(".") : bc_base_path; }
 
-// "a/b/" and "a/b" name the same folder; lexically_normal keeps the slash.
-fs::path without_trailing_slashes(std::string s) {
-    while (s.size() > 1 && s.back() == '/') s.pop_back();
-    return fs::path(s);
+// "a/b", "a/b/", "a/b/." and "a/b/c/.." name the same folder; lexically_normal
+// leaves the last three with a trailing slash, which no folder's own name has.
+fs::path normal_folder(const fs::path& p) {
+    fs::path n = p.lexically_normal();
+    if (n.has_relative_path() && !n.has_filename()) n = n.parent_path();
+    return n;
 }
 
 // The card-relative form of a normalised path, or empty when it lies
@@ -45,7 +47,7 @@ fs::path inside(const fs::path& path, const fs::path& base_path) {
 fs::path folder_of(const std::string& host_path) {
     fs::path folder = fs::path(host_path).lexically_normal().parent_path();
     if (folder.empty()) folder = ".";
-    return inside(folder, without_trailing_slashes(base()).lexically_normal());
+    return inside(folder, normal_folder(base()));
 }
 
 // A read-only fopen mode: no 'w', 'a' or '+'.
@@ -178,17 +180,17 @@ bool bc_map_path(const char* fw_path, std::string& out) {
 
 std::string bc_card_protected_folder(const std::string& entry) {
     if (entry.empty()) return {};
-    const fs::path path = without_trailing_slashes(entry).lexically_normal();
+    const fs::path path = normal_folder(entry);
     if (path.is_relative()) return inside(path, ".").string();
     std::error_code ec;
-    const fs::path absolute_base = fs::absolute(without_trailing_slashes(base()), ec).lexically_normal();
+    const fs::path absolute_base = normal_folder(fs::absolute(base(), ec));
     fs::path rel = ec ? fs::path() : inside(path, absolute_base);
     if (rel.empty()) {
         // The same folder by another way: the base as the working directory
         // names it, the entry through links such as a linked home folder.
         const fs::path real_base = fs::canonical(base(), ec);
         if (!ec) {
-            const fs::path real = fs::weakly_canonical(path, ec);
+            const fs::path real = normal_folder(fs::weakly_canonical(path, ec));
             if (!ec) rel = inside(real, real_base);
         }
     }

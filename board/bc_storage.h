@@ -64,9 +64,10 @@ u16 bc_card_create_folders(const char* card);
 //
 // The write-protected folders are named in the environment variable
 // ORBA_WRITE_PROTECT, separated by ':' ("KEORBA:KEORBA/SYSTEM"), relative to
-// the base path or as absolute paths of the card's folders; trailing slashes
-// and "./" do not matter. The tests set it to stand in for a locked or
-// worn-out card. Read on every call.
+// the base path or as absolute paths of the card's folders; trailing slashes,
+// "." and ".." are read as in any path ("KEORBA/SYSTEM/." and
+// "KEORBA/SYSTEM/TEMP/.." both name KEORBA/SYSTEM). The tests set it to
+// stand in for a locked or worn-out card. Read on every call.
 std::FILE* bc_card_fopen(const std::string& host_path, const char* mode);
 int bc_card_remove(const std::string& host_path);
 int bc_card_rename(const std::string& from, const std::string& to);

@@ -255,7 +255,9 @@ TEST_F(Card, WriteProtectedFoldersRefuseEveryChangeInsideThem) {
     orbatest::write_file(sys + "TEMP/B.BIN", "b");
     for (const std::string& spelling : {std::string("KEORBA/SYSTEM"), std::string("KEORBA/SYSTEM/"),
                                         std::string("./KEORBA//SYSTEM"), base_ + "/KEORBA/SYSTEM",
-                                        base_ + "/KEORBA/SYSTEM/"}) {
+                                        base_ + "/KEORBA/SYSTEM/", std::string("KEORBA/SYSTEM/."),
+                                        std::string("KEORBA/SYSTEM/TEMP/.."), base_ + "/KEORBA/SYSTEM/.",
+                                        base_ + "/KEORBA/SYSTEM/TEMP/.."}) {
         SCOPED_TRACE(spelling);
         const orbatest::CardWriteProtect locked(spelling + ":KEORBA/NOSUCH");
         for (const char* mode : {"wb", "ab", "r+b", "w+b"}) {
@@ -309,6 +311,15 @@ TEST_F(Card, WriteProtectEntriesNameCardFolders) {
         {base_ + "/KEORBA/SYSTEM", "KEORBA/SYSTEM"},
         {base_ + "/KEORBA/SYSTEM/", "KEORBA/SYSTEM"},
         {base_ + "//KEORBA/./SYSTEM", "KEORBA/SYSTEM"},
+        {"KEORBA/SYSTEM/.", "KEORBA/SYSTEM"},
+        {"KEORBA/SYSTEM/TEMP/..", "KEORBA/SYSTEM"},
+        {"KEORBA/SYSTEM/NOSUCH/../", "KEORBA/SYSTEM"},
+        {base_ + "/KEORBA/SYSTEM/.", "KEORBA/SYSTEM"},
+        {base_ + "/KEORBA/SYSTEM/TEMP/..", "KEORBA/SYSTEM"},
+        {alias + "/KEORBA/SYSTEM/.", "KEORBA/SYSTEM"},
+        {"KEORBA/.", "KEORBA"},
+        {"KEORBA/..", "."},
+        {base_ + "/.", "."},
         {alias + "/KEORBA/SYSTEM/", "KEORBA/SYSTEM"},  // the base by another way
         {"KEORBA", "KEORBA"},
         {".", "."},
