@@ -460,6 +460,50 @@ TEST_F(Card, ChangesNeverReachThroughALink) {
     EXPECT_TRUE(fs::is_regular_file(mounted + "/SYSTEM/TEMP/OLD"));
 }
 
+// A file the user made read-only on the card is neither written nor
+// replaced, by any open for writing nor by a file renamed over it: the plain
+// open would have been refused. Also for root, whom the permission bits do
+// not stop. Reading it goes on.
+TEST_F(Card, ReadOnlyFileIsNeitherWrittenNorReplaced) {
+    bc_card_create_folders("0:");
+    cfg_load_at_start();
+    const std::string kept = base_ + "/KEORBA/SYSTEM/TEMP/KEPT", fresh = base_ + "/KEORBA/SYSTEM/TEMP/NEW";
+    for (const mode_t mode : {0444, 0400, 0555}) {
+        SCOPED_TRACE(mode);
+        orbatest::write_file(kept, "kept");
+        ASSERT_EQ(::chmod(kept.c_str(), mode), 0);
+        for (const char* m : {"wb", "w+b", "ab", "r+b"}) {
+            errno = 0;
+            std::FILE* f = bc_card_fopen(kept, m);
+            EXPECT_EQ(f, nullptr) << m;
+            if (f != nullptr) std::fclose(f);
+            EXPECT_EQ(errno, EACCES) << m;
+        }
+        orbatest::write_file(fresh, "new");
+        errno = 0;
+        EXPECT_NE(bc_card_rename(fresh, kept), 0);
+        EXPECT_EQ(errno, EACCES);
+        EXPECT_EQ(orbatest::read_file(kept), "kept");
+        std::FILE* f = bc_card_fopen(kept, "rb");
+        EXPECT_NE(f, nullptr);
+        if (f != nullptr) std::fclose(f);
+        ::chmod(kept.c_str(), 0644);
+    }
+
+    // The settings file made read-only: a change is refused as on a locked
+    // card, and the file keeps what it held.
+    const std::string stored = orbatest::read_file(settings_path());
+    ASSERT_EQ(::chmod(settings_path().c_str(), 0444), 0);
+    const SettingsRecord before = cfg_settings;
+    cfg_settings.points_per_screen = 300;
+    EXPECT_EQ(cfg_save_change(before), ERR_FILE_WRITE);
+    EXPECT_EQ(orbatest::read_file(settings_path()), stored);
+    EXPECT_FALSE(fs::exists(base_ + "/KEORBA/KEORBA.SET.tmp"));
+    ASSERT_EQ(::chmod(settings_path().c_str(), 0644), 0);
+    cfg_settings.points_per_screen = 300;
+    EXPECT_EQ(cfg_save_change(before), 0);
+}
+
 // A settings change the card refuses is undone in the record, so the record
 // stays what the file holds.
 TEST_F(Card, RefusedSettingsChangeGoesBackToTheStoredRecord) {
