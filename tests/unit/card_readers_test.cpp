@@ -85,7 +85,7 @@ const std::vector<Reader>& readers() {
              bc_menu_list_close();
              EXPECT_EQ(bc_menu_list_sort(BC_MENU_LIST_PATH), BC_ERR_NO_FILE);
          }},
-        {"WaveformFolder", "KEORBA/OWFFILES", false,
+        {"WaveformListing", "KEORBA/OWFFILES", false,
          [] {
              char name[OWF_NAME_SIZE];
              bc_owf_next_file_name(name);
