@@ -225,6 +225,24 @@ TEST_F(Card, CommitPutsTheNewFileOnTheDiskBeforeTheRename) {
     EXPECT_EQ(std::count(synced.begin(), synced.end(), synced_as), 1) << "not synced under " << synced_as;
 }
 
+// The new name is on the disk once the commit returns: the folder that
+// holds it is synced after the rename, not only the file's bytes before it.
+TEST_F(Card, CommitSyncsTheFolderAfterTheRename) {
+    bc_card_create_folders("0:");
+    const std::string path = base_ + "/KEORBA/SYSTEM/A.BIN", temp = path + ".tmp";
+    std::vector<std::string> synced;
+    std::FILE* f = written_temp(temp, "new bytes");
+    ASSERT_NE(f, nullptr);
+    g_synced = &synced;
+    const int committed = bc_card_commit(f, true, temp, path);
+    g_synced = nullptr;
+    EXPECT_EQ(committed, 0);
+    const std::string real = fs::canonical(base_).string();
+    const auto file = std::find(synced.begin(), synced.end(), real + "/KEORBA/SYSTEM/A.BIN.tmp");
+    ASSERT_NE(file, synced.end());
+    EXPECT_NE(std::find(file, synced.end(), real + "/KEORBA/SYSTEM"), synced.end()) << "the folder was not synced";
+}
+
 // A write that failed on the way leaves the old file, or none, whatever the
 // flush says afterwards: a stream that lost bytes in a write can still
 // flush what it holds.
