@@ -24,7 +24,7 @@ std::string odm_path() { return bc_card_path("KEORBA/SYSTEM/LABSCOPE.ODM"); }
 
 // Reads and checks the whole file; true with the setup in out.
 bool odm_read(DeviceMode* out) {
-    FILE* f = std::fopen(odm_path().c_str(), "rb");
+    FILE* f = bc_card_fopen(odm_path(), "rb");
     if (!f) return false;
     OdmHeader h;
     DeviceMode m;

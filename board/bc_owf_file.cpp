@@ -131,9 +131,8 @@ u16 bc_owf_save(const char* path, const DeviceMode* mode, const AcquisitionSnaps
 u16 bc_owf_load(const char* path, DeviceMode* mode, AcquisitionSnapshot* snap, u8* buffer_a, u8* buffer_b) {
     std::string host;
     if (!bc_map_path(path, host)) return ERR_FILE_NOT_FOUND;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(host, ec)) return ERR_FILE_NOT_FOUND;
-    FILE* f = std::fopen(host.c_str(), "rb");
+    // Only a plain file is read; anything else under the name is no file.
+    FILE* f = bc_card_fopen(host, "rb");
     if (!f) return ERR_FILE_NOT_FOUND;
 
     // The file's real length bounds every block the directory names.

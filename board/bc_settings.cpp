@@ -107,13 +107,14 @@ void bc_set_load() {
     u8 bytes[sizeof(SettingsRecord)];
     std::size_t n = 0;
     bool readable = false;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    if (std::FILE* f = bc_card_fopen(path, "rb")) {
         n = std::fread(bytes, 1, sizeof bytes, f);
         readable = std::ferror(f) == 0;
         std::fclose(f);
     }
     if (!readable) {
-        // Missing or unreadable: start from the defaults and store them.
+        // Missing, unreadable or no plain file (a pipe, a device): start
+        // from the defaults and store them in its place.
         cfg_defaults();
         bc_set_save();
         return;

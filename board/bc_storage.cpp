@@ -27,10 +27,12 @@ namespace fs = std::filesystem;
 // as the window would have recorded it; never the file system's root.
 std::string base() { return bc_base_path.empty() ? std::string(".") : bc_base_path; }
 
-// "a/b/" and "a/b" name the same folder; lexically_normal keeps the slash.
-fs::path without_trailing_slashes(std::string s) {
-    while (s.size() > 1 && s.back() == '/') s.pop_back();
-    return fs::path(s);
+// "a/b", "a/b/", "a/b/." and "a/b/c/.." name the same folder; lexically_normal
+// leaves the last three with a trailing slash, which no folder's own name has.
+fs::path normal_folder(const fs::path& p) {
+    fs::path n = p.lexically_normal();
+    if (n.has_relative_path() && !n.has_filename()) n = n.parent_path();
+    return n;
 }
 
 // The card-relative form of a normalised path, or empty when it lies
@@ -45,7 +47,7 @@ fs::path inside(const fs::path& path, const fs::path& base_path) {
 fs::path folder_of(const std::string& host_path) {
     fs::path folder = fs::path(host_path).lexically_normal().parent_path();
     if (folder.empty()) folder = ".";
-    return inside(folder, without_trailing_slashes(base()).lexically_normal());
+    return inside(folder, normal_folder(base()));
 }
 
 // A read-only fopen mode: no 'w', 'a' or '+'.
@@ -125,31 +127,13 @@ bool locate(const std::string& host_path, Place& place) {
     return true;
 }
 
-// Opens a file of the card for writing without following a link.
-//
-// "w" modes make a new file: whatever stands under the name is removed first
-// (a link goes, its target stays; a folder stays and the open fails) and the
-// file is created exclusively, so nothing but a fresh file of the card is
-// ever truncated or written. "a" and "r+" modes keep the file's contents, so
-// they take only a plain file of the card's own: a link, a hard link shared
-// with a file elsewhere, a pipe or a device is refused. O_NONBLOCK keeps a
-// pipe in the file's place from stopping the program in the open.
-std::FILE* open_for_writing(const std::string& host_path, const char* mode) {
-    Place place;
-    if (!locate(host_path, place)) return nullptr;
-    const bool update = std::strchr(mode, '+') != nullptr;
-    int flags = (update ? O_RDWR : O_WRONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    if (mode[0] == 'w') {
-        if (::unlinkat(place.folder.get(), place.name.c_str(), 0) != 0 && errno != ENOENT) return nullptr;
-        flags |= O_CREAT | O_EXCL;
-    } else if (mode[0] == 'a') {
-        flags |= O_CREAT | O_APPEND;
-    }
-    Fd fd(::openat(place.folder.get(), place.name.c_str(), flags, 0666));
-    if (fd.get() < 0) return nullptr;
+// A stream over an open descriptor of a plain file, which blocks again as
+// files do; null when the descriptor is no plain file (EPERM) or
+// shared_ok is false and another name shares the file.
+std::FILE* stream_of_plain_file(Fd& fd, const char* mode, bool shared_ok) {
     struct stat st;
     if (::fstat(fd.get(), &st) != 0) return nullptr;
-    if (!S_ISREG(st.st_mode) || st.st_nlink != 1) {
+    if (!S_ISREG(st.st_mode) || (!shared_ok && st.st_nlink != 1)) {
         errno = EPERM;
         return nullptr;
     }
@@ -158,6 +142,58 @@ std::FILE* open_for_writing(const std::string& host_path, const char* mode) {
     std::FILE* f = ::fdopen(fd.get(), mode);
     if (f != nullptr) fd.release();
     return f;
+}
+
+// A plain file that the user made read-only: a plain open for writing would
+// be refused, so nothing may take its place either. The mode bits are read
+// rather than the access asked, since the program may run as root, whom
+// permissions do not stop.
+bool read_only_file(int folder, const std::string& name) {
+    struct stat st;
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+           ::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
+// Opens a file of the card for writing without following a link.
+//
+// "w" modes make a new file: whatever stands under the name is removed first
+// (a link goes, its target stays; a folder stays and the open fails) and the
+// file is created exclusively, so nothing but a fresh file of the card is
+// ever truncated or written. "a" and "r+" modes keep the file's contents,
+// so they take only a plain file of the card's own: a link, a hard link
+// shared with a file elsewhere, a pipe or a device is refused. In every mode
+// a read-only file stays as it is, and the open fails (EACCES). O_NONBLOCK
+// keeps a pipe in the file's place from stopping the program in the open,
+// O_NOCTTY a terminal from becoming the program's own.
+std::FILE* open_for_writing(const std::string& host_path, const char* mode) {
+    Place place;
+    if (!locate(host_path, place)) return nullptr;
+    const bool update = std::strchr(mode, '+') != nullptr;
+    int flags = (update ? O_RDWR : O_WRONLY) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    if (read_only_file(place.folder.get(), place.name)) {
+        errno = EACCES;
+        return nullptr;
+    }
+    if (mode[0] == 'w') {
+        if (::unlinkat(place.folder.get(), place.name.c_str(), 0) != 0 && errno != ENOENT) return nullptr;
+        flags |= O_CREAT | O_EXCL;
+    } else if (mode[0] == 'a') {
+        flags |= O_CREAT | O_APPEND;
+    }
+    Fd fd(::openat(place.folder.get(), place.name.c_str(), flags, 0666));
+    if (fd.get() < 0) return nullptr;
+    return stream_of_plain_file(fd, mode, false);
+}
+
+// Opens a file of the card for reading. Links are followed (the help folders
+// are links into the installation), but what the name finally leads to must
+// be a plain file: a pipe, a device, a socket or a folder is refused (EPERM)
+// without waiting, as the open of a pipe with no writer would for ever.
+std::FILE* open_for_reading(const std::string& host_path, const char* mode) {
+    Fd fd(::open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) return nullptr;
+    return stream_of_plain_file(fd, mode, true);
 }
 
 }  // namespace
@@ -178,17 +214,17 @@ bool bc_map_path(const char* fw_path, std::string& out) {
 
 std::string bc_card_protected_folder(const std::string& entry) {
     if (entry.empty()) return {};
-    const fs::path path = without_trailing_slashes(entry).lexically_normal();
+    const fs::path path = normal_folder(entry);
     if (path.is_relative()) return inside(path, ".").string();
     std::error_code ec;
-    const fs::path absolute_base = fs::absolute(without_trailing_slashes(base()), ec).lexically_normal();
+    const fs::path absolute_base = normal_folder(fs::absolute(base(), ec));
     fs::path rel = ec ? fs::path() : inside(path, absolute_base);
     if (rel.empty()) {
         // The same folder by another way: the base as the working directory
         // names it, the entry through links such as a linked home folder.
         const fs::path real_base = fs::canonical(base(), ec);
         if (!ec) {
-            const fs::path real = fs::weakly_canonical(path, ec);
+            const fs::path real = normal_folder(fs::weakly_canonical(path, ec));
             if (!ec) rel = inside(real, real_base);
         }
     }
@@ -230,7 +266,7 @@ void bc_card_report_write_protect(std::FILE* out) {
 }
 
 std::FILE* bc_card_fopen(const std::string& host_path, const char* mode) {
-    if (!writes(mode)) return std::fopen(host_path.c_str(), mode);
+    if (!writes(mode)) return open_for_reading(host_path, mode);
     if (bc_card_write_protected(host_path) && refuse()) return nullptr;
     return open_for_writing(host_path, mode);
 }
@@ -245,19 +281,48 @@ int bc_card_remove(const std::string& host_path) {
     return ::unlinkat(place.folder.get(), place.name.c_str(), AT_REMOVEDIR);
 }
 
-int bc_card_rename(const std::string& from, const std::string& to) {
+namespace {
+
+// bc_card_rename, leaving target on the folder the file was moved into.
+int rename_on_card(const std::string& from, const std::string& to, Place& target) {
     if ((bc_card_write_protected(from) || bc_card_write_protected(to)) && refuse()) return -1;
-    Place source, target;
+    Place source;
     if (!locate(from, source) || !locate(to, target)) return -1;
     // Only the program's own files are renamed into place; a link standing
     // under the new name is replaced by the file, never followed.
-    struct stat st;
-    if (::fstatat(source.folder.get(), source.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
-    if (S_ISLNK(st.st_mode)) {
+    struct stat checked;
+    if (::fstatat(source.folder.get(), source.name.c_str(), &checked, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+    if (S_ISLNK(checked.st_mode)) {
         errno = ELOOP;
         return -1;
     }
-    return ::renameat(source.folder.get(), source.name.c_str(), target.folder.get(), target.name.c_str());
+    if (read_only_file(target.folder.get(), target.name)) {
+        errno = EACCES;
+        return -1;
+    }
+    if (::renameat(source.folder.get(), source.name.c_str(), target.folder.get(), target.name.c_str()) != 0)
+        return -1;
+    // No call renames only what was checked, so the entry that arrived is
+    // checked again. A rename moves an entry as it is and never through a
+    // link, so nothing outside the card was touched either way; but should a
+    // link have been put under the source name in between, it is taken
+    // away again (the link, not its target) rather than left standing as
+    // the card's file, and the rename fails.
+    struct stat moved;
+    if (::fstatat(target.folder.get(), target.name.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+    if (moved.st_dev != checked.st_dev || moved.st_ino != checked.st_ino) {
+        if (S_ISLNK(moved.st_mode)) ::unlinkat(target.folder.get(), target.name.c_str(), 0);
+        errno = ELOOP;
+        return -1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int bc_card_rename(const std::string& from, const std::string& to) {
+    Place target;
+    return rename_on_card(from, to, target);
 }
 
 int bc_card_commit(std::FILE* f, bool written, const std::string& temp, const std::string& host_path) {
@@ -266,7 +331,15 @@ int bc_card_commit(std::FILE* f, bool written, const std::string& temp, const st
     bool ok = std::fflush(f) == 0 && written;
     ok = ok && ::fsync(::fileno(f)) == 0;
     ok = std::fclose(f) == 0 && ok;
-    if (ok && bc_card_rename(temp, host_path) == 0) return 0;
+    Place target;
+    if (ok && rename_on_card(temp, host_path, target) == 0) {
+        // The new name is on the disk only once its folder is: without this
+        // a power loss right after the file was reported stored could bring
+        // back the old one, or none. Some file systems cannot sync a folder
+        // (EINVAL); the file is in place all the same.
+        ::fsync(target.folder.get());
+        return 0;
+    }
     const int error = errno;
     bc_card_remove(temp);
     errno = error;

@@ -51,10 +51,16 @@ u16 bc_card_create_folders(const char* card);
 //   refused (EXDEV).
 // - fopen for writing: a "w" mode replaces whatever stands under the name (a
 //   link is removed, not its target) by a new file; "a" and "r+" take only a
-//   plain file that no other name shares (else EPERM or ELOOP). Reading
-//   opens follow links as std::fopen does.
-// - rename moves only a file, never a link, and replaces a link standing
-//   under the new name; remove removes a link itself.
+//   plain file that no other name shares (else EPERM or ELOOP). A file whose
+//   mode bits allow no writing is refused in every mode (EACCES), also to
+//   root.
+// - fopen for reading follows links as std::fopen does, but takes only a
+//   plain file in the end: a pipe, device, socket or folder under the name
+//   is refused at once (EPERM), never waited for. Every read of the card
+//   goes through it, so such an entry reads as a file that is not there.
+// - rename moves only a file, never a link, replaces a link standing under
+//   the new name and refuses to replace a read-only file (EACCES); remove
+//   removes a link itself.
 // - make_folder counts a link in the folder's place as no folder (KEORBA
 //   excepted) and makes nothing through it.
 //
@@ -64,9 +70,10 @@ u16 bc_card_create_folders(const char* card);
 //
 // The write-protected folders are named in the environment variable
 // ORBA_WRITE_PROTECT, separated by ':' ("KEORBA:KEORBA/SYSTEM"), relative to
-// the base path or as absolute paths of the card's folders; trailing slashes
-// and "./" do not matter. The tests set it to stand in for a locked or
-// worn-out card. Read on every call.
+// the base path or as absolute paths of the card's folders; trailing slashes,
+// "." and ".." are read as in any path ("KEORBA/SYSTEM/." and
+// "KEORBA/SYSTEM/TEMP/.." both name KEORBA/SYSTEM). The tests set it to
+// stand in for a locked or worn-out card. Read on every call.
 std::FILE* bc_card_fopen(const std::string& host_path, const char* mode);
 int bc_card_remove(const std::string& host_path);
 int bc_card_rename(const std::string& from, const std::string& to);
@@ -74,10 +81,11 @@ int bc_card_rename(const std::string& from, const std::string& to);
 bool bc_card_make_folder(const std::string& host_path);
 
 // Puts a file written in full under the name temp in the place of
-// host_path: flushes it to the disk, closes it and renames it over the old
-// file, so that a failed write or a power loss leaves the old file or the
-// new one whole. written says whether every write into f succeeded. 0 on
-// success; else -1 with errno set, f closed and temp removed.
+// host_path: flushes it to the disk, closes it, renames it over the old
+// file and syncs the folder, so that a failed write or a power loss leaves
+// the old file or the new one whole. written says whether every write into
+// f succeeded. 0 on success; else -1 with errno set, f closed and temp
+// removed.
 int bc_card_commit(std::FILE* f, bool written, const std::string& temp, const std::string& host_path);
 
 // True when the card refuses changes to this path (the folder holding it is

@@ -82,7 +82,7 @@ u16 bc_help_history_push(const char* page_path) {
 }
 
 u16 bc_help_history_peek(HelpHistoryEntry* out) {
-    std::FILE* f = std::fopen(temp_file("HELPHIST.TMP").c_str(), "rb");
+    std::FILE* f = bc_card_fopen(temp_file("HELPHIST.TMP"), "rb");
     if (!f) return ERR_HELP_HISTORY_EMPTY;
     const long size = file_size(f);
     if (size < static_cast<long>(sizeof *out) ||
@@ -99,7 +99,7 @@ u16 bc_help_history_peek(HelpHistoryEntry* out) {
 
 u16 bc_help_history_pop() {
     const std::string hist = temp_file("HELPHIST.TMP"), trunc = temp_file("TRUNC.TMP");
-    std::FILE* in = std::fopen(hist.c_str(), "rb");
+    std::FILE* in = bc_card_fopen(hist, "rb");
     if (!in) return 0;
     const long size = file_size(in);
     if (size < 80) {

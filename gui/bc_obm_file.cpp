@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "board/bc_display.h"
@@ -36,17 +35,33 @@ const FileBlockEntry* find_block(const ObmHeader& h, u32 type) {
     return nullptr;
 }
 
-bool regular_file(const char* path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
-}
-
 bool read_exact(void* dst, std::size_t n) {
     return g_stream && std::fread(dst, 1, n, g_stream) == n;
 }
 
 bool seek_to(u64 pos) {
     return g_stream && std::fseek(g_stream, static_cast<long>(pos), SEEK_SET) == 0;
+}
+
+u64 stream_size() {
+    if (!g_stream || std::fseek(g_stream, 0, SEEK_END) != 0) return 0;
+    const long end = std::ftell(g_stream);
+    return end < 0 ? 0 : static_cast<u64>(end);
+}
+
+// True when the file holds every byte the header promises: all the rows of
+// the pixel block and every record of the link table. A page cut short
+// would otherwise be drawn blank or in part, and its links would do
+// nothing, as if it were whole.
+bool blocks_in_file(const ObmHeader& h, u64 file_size) {
+    if (const FileBlockEntry* px = find_block(h, OBM_BLOCK_PIXELS)) {
+        const u64 rows = static_cast<u64>(h.height) * h.width * (h.bits_per_pixel >> 3);
+        if (px->offset + rows > file_size) return false;
+    }
+    const FileBlockEntry* lb = find_block(h, OBM_BLOCK_LINKS);
+    if (lb && h.link_count > 0 && lb->offset + static_cast<u64>(h.link_count) * sizeof(ObmLink) > file_size)
+        return false;
+    return true;
 }
 
 // The part of the screen the picture really covers: no further right than
@@ -90,9 +105,10 @@ bool obm_link_target_ok(const char* target, std::size_t field_size) {
 
 u16 bc_obm_open(ObmViewer* v) {
     std::string path;
-    if (!bc_map_path(v->page_path, path) || !regular_file(path.c_str())) return ERR_FILE_NOT_FOUND;
+    if (!bc_map_path(v->page_path, path)) return ERR_FILE_NOT_FOUND;
     bc_obm_close();
-    g_stream = std::fopen(path.c_str(), "rb");
+    // Only a plain file is read; anything else under the name is no page.
+    g_stream = bc_card_fopen(path, "rb");
     if (!g_stream) return ERR_FILE_NOT_FOUND;
     // A header cut short cannot carry a valid checksum.
     std::memset(&v->header, 0, sizeof v->header);
@@ -100,9 +116,11 @@ u16 bc_obm_open(ObmViewer* v) {
         obm_header_sum(&v->header) != v->header.checksum)
         return ERR_HEADER_CHECKSUM;
     if (v->header.width > OBM_MAX_WIDTH) return ERR_PICTURE_TOO_WIDE;
-    // Only 16-bit rows display correctly, and a picture without rows has
-    // nothing to scroll over: both are outside the format.
-    if (v->header.bits_per_pixel != 16 || v->header.height == 0) return ERR_HEADER_CHECKSUM;
+    // Only 16-bit rows display correctly, and a picture without rows or
+    // columns has nothing to show: all are outside the format.
+    if (v->header.bits_per_pixel != 16 || v->header.height == 0 || v->header.width == 0)
+        return ERR_HEADER_CHECKSUM;
+    if (!blocks_in_file(v->header, stream_size())) return ERR_BLOCK_MISSING;
     v->bytes_per_pixel = static_cast<u8>(v->header.bits_per_pixel >> 3);
     return 0;
 }

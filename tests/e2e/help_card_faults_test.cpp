@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -163,14 +164,18 @@ TEST(HelpHomeMadePage, PictureAndLinksStayOffTheButtons) {
 
 // Pages that are there but cannot be shown: the file error box says so,
 // for the manual's first page, a page reached by a link and a guide
-// picture of the test library; then the screen before comes back. One case
-// per damage and place, so that they run side by side.
+// picture of the test library; then the screen before comes back. Besides
+// pages that are plainly no pictures, sound headers that promise more than
+// the file holds: a page drawn blank or in half, whose links do nothing,
+// would pass for a good one. One case per damage and place, so that they
+// run side by side.
 struct DamagedCase {
     int kind;           // index into DAMAGE
     const char* where;  // "manual", "link" or "guide"
 };
 
-const char* const DAMAGE[] = {"empty", "ten_bytes", "random", "checksum"};
+const char* const DAMAGE[] = {"empty",       "ten_bytes",     "random",         "checksum",  "cut_after_header",
+                              "cut_in_half", "rows_past_end", "links_past_end", "width_zero"};
 
 void PrintTo(const DamagedCase& c, std::ostream* os) { *os << DAMAGE[c.kind] << " " << c.where; }
 
@@ -184,8 +189,14 @@ std::string damaged_bytes(int kind) {
             for (char& b : random) b = static_cast<char>((state = state * 1103515245u + 12345u) >> 16);
             return random;
         }
-        default: return damaged_copy_of_manual();
+        case 3: return damaged_copy_of_manual();
+        default: break;
     }
+    // The manual's first page with a sound header over a file that does not
+    // hold what it promises.
+    const ObmDamage damage[] = {ObmDamage::CUT_AFTER_HEADER, ObmDamage::CUT_IN_HALF, ObmDamage::ROWS_PAST_END,
+                                ObmDamage::LINKS_PAST_END, ObmDamage::WIDTH_ZERO};
+    return obm_damaged(read_file(std::string(ORBA_BINARY_DIR) + "/" + MANUAL), damage[kind - 4]);
 }
 
 class HelpDamagedPage : public ::testing::TestWithParam<DamagedCase> {};
@@ -234,7 +245,7 @@ TEST_P(HelpDamagedPage, IsSaidInTheErrorBoxAndTheScreenBeforeComesBack) {
 
 std::vector<DamagedCase> damaged_cases() {
     std::vector<DamagedCase> cases;
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < static_cast<int>(std::size(DAMAGE)); ++k)
         for (const char* where : {"manual", "link", "guide"}) cases.push_back({k, where});
     return cases;
 }

@@ -225,6 +225,24 @@ TEST_F(Card, CommitPutsTheNewFileOnTheDiskBeforeTheRename) {
     EXPECT_EQ(std::count(synced.begin(), synced.end(), synced_as), 1) << "not synced under " << synced_as;
 }
 
+// The new name is on the disk once the commit returns: the folder that
+// holds it is synced after the rename, not only the file's bytes before it.
+TEST_F(Card, CommitSyncsTheFolderAfterTheRename) {
+    bc_card_create_folders("0:");
+    const std::string path = base_ + "/KEORBA/SYSTEM/A.BIN", temp = path + ".tmp";
+    std::vector<std::string> synced;
+    std::FILE* f = written_temp(temp, "new bytes");
+    ASSERT_NE(f, nullptr);
+    g_synced = &synced;
+    const int committed = bc_card_commit(f, true, temp, path);
+    g_synced = nullptr;
+    EXPECT_EQ(committed, 0);
+    const std::string real = fs::canonical(base_).string();
+    const auto file = std::find(synced.begin(), synced.end(), real + "/KEORBA/SYSTEM/A.BIN.tmp");
+    ASSERT_NE(file, synced.end());
+    EXPECT_NE(std::find(file, synced.end(), real + "/KEORBA/SYSTEM"), synced.end()) << "the folder was not synced";
+}
+
 // A write that failed on the way leaves the old file, or none, whatever the
 // flush says afterwards: a stream that lost bytes in a write can still
 // flush what it holds.
@@ -255,7 +273,9 @@ TEST_F(Card, WriteProtectedFoldersRefuseEveryChangeInsideThem) {
     orbatest::write_file(sys + "TEMP/B.BIN", "b");
     for (const std::string& spelling : {std::string("KEORBA/SYSTEM"), std::string("KEORBA/SYSTEM/"),
                                         std::string("./KEORBA//SYSTEM"), base_ + "/KEORBA/SYSTEM",
-                                        base_ + "/KEORBA/SYSTEM/"}) {
+                                        base_ + "/KEORBA/SYSTEM/", std::string("KEORBA/SYSTEM/."),
+                                        std::string("KEORBA/SYSTEM/TEMP/.."), base_ + "/KEORBA/SYSTEM/.",
+                                        base_ + "/KEORBA/SYSTEM/TEMP/.."}) {
         SCOPED_TRACE(spelling);
         const orbatest::CardWriteProtect locked(spelling + ":KEORBA/NOSUCH");
         for (const char* mode : {"wb", "ab", "r+b", "w+b"}) {
@@ -309,6 +329,15 @@ TEST_F(Card, WriteProtectEntriesNameCardFolders) {
         {base_ + "/KEORBA/SYSTEM", "KEORBA/SYSTEM"},
         {base_ + "/KEORBA/SYSTEM/", "KEORBA/SYSTEM"},
         {base_ + "//KEORBA/./SYSTEM", "KEORBA/SYSTEM"},
+        {"KEORBA/SYSTEM/.", "KEORBA/SYSTEM"},
+        {"KEORBA/SYSTEM/TEMP/..", "KEORBA/SYSTEM"},
+        {"KEORBA/SYSTEM/NOSUCH/../", "KEORBA/SYSTEM"},
+        {base_ + "/KEORBA/SYSTEM/.", "KEORBA/SYSTEM"},
+        {base_ + "/KEORBA/SYSTEM/TEMP/..", "KEORBA/SYSTEM"},
+        {alias + "/KEORBA/SYSTEM/.", "KEORBA/SYSTEM"},
+        {"KEORBA/.", "KEORBA"},
+        {"KEORBA/..", "."},
+        {base_ + "/.", "."},
         {alias + "/KEORBA/SYSTEM/", "KEORBA/SYSTEM"},  // the base by another way
         {"KEORBA", "KEORBA"},
         {".", "."},
@@ -447,6 +476,50 @@ TEST_F(Card, ChangesNeverReachThroughALink) {
     std::fclose(f);
     EXPECT_EQ(bc_card_rename(temp + "NEW", temp + "OLD"), 0);
     EXPECT_TRUE(fs::is_regular_file(mounted + "/SYSTEM/TEMP/OLD"));
+}
+
+// A file the user made read-only on the card is neither written nor
+// replaced, by any open for writing nor by a file renamed over it: the plain
+// open would have been refused. Also for root, whom the permission bits do
+// not stop. Reading it goes on.
+TEST_F(Card, ReadOnlyFileIsNeitherWrittenNorReplaced) {
+    bc_card_create_folders("0:");
+    cfg_load_at_start();
+    const std::string kept = base_ + "/KEORBA/SYSTEM/TEMP/KEPT", fresh = base_ + "/KEORBA/SYSTEM/TEMP/NEW";
+    for (const mode_t mode : {0444, 0400, 0555}) {
+        SCOPED_TRACE(mode);
+        orbatest::write_file(kept, "kept");
+        ASSERT_EQ(::chmod(kept.c_str(), mode), 0);
+        for (const char* m : {"wb", "w+b", "ab", "r+b"}) {
+            errno = 0;
+            std::FILE* f = bc_card_fopen(kept, m);
+            EXPECT_EQ(f, nullptr) << m;
+            if (f != nullptr) std::fclose(f);
+            EXPECT_EQ(errno, EACCES) << m;
+        }
+        orbatest::write_file(fresh, "new");
+        errno = 0;
+        EXPECT_NE(bc_card_rename(fresh, kept), 0);
+        EXPECT_EQ(errno, EACCES);
+        EXPECT_EQ(orbatest::read_file(kept), "kept");
+        std::FILE* f = bc_card_fopen(kept, "rb");
+        EXPECT_NE(f, nullptr);
+        if (f != nullptr) std::fclose(f);
+        ::chmod(kept.c_str(), 0644);
+    }
+
+    // The settings file made read-only: a change is refused as on a locked
+    // card, and the file keeps what it held.
+    const std::string stored = orbatest::read_file(settings_path());
+    ASSERT_EQ(::chmod(settings_path().c_str(), 0444), 0);
+    const SettingsRecord before = cfg_settings;
+    cfg_settings.points_per_screen = 300;
+    EXPECT_EQ(cfg_save_change(before), ERR_FILE_WRITE);
+    EXPECT_EQ(orbatest::read_file(settings_path()), stored);
+    EXPECT_FALSE(fs::exists(base_ + "/KEORBA/KEORBA.SET.tmp"));
+    ASSERT_EQ(::chmod(settings_path().c_str(), 0644), 0);
+    cfg_settings.points_per_screen = 300;
+    EXPECT_EQ(cfg_save_change(before), 0);
 }
 
 // A settings change the card refuses is undone in the record, so the record

@@ -74,4 +74,57 @@ inline std::string make_obm(u16 width, u16 height, const std::vector<u16>& scree
     return b;
 }
 
+// Writes a little-endian header field of an OBM file (bytes 2 or 4 wide) and
+// brings the header's checksum up to date, so that only what the field says
+// is wrong with the file.
+inline void obm_set_field(std::string& b, std::size_t at, u32 value, std::size_t bytes) {
+    for (std::size_t i = 0; i < bytes; ++i) b[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    u32 sum = 0;
+    for (int i = 0; i < 418; ++i) sum += static_cast<u8>(b[i]);
+    for (int i = 0; i < 4; ++i) b[418 + i] = static_cast<char>((sum >> (8 * i)) & 0xFF);
+}
+
+// The offset of the first block of a type in an OBM file's directory, and
+// the place of that offset in the header; 0 when there is none.
+inline std::size_t obm_block_offset_field(const std::string& b, u32 type) {
+    for (std::size_t e = 32; e < 416; e += 12) {
+        u32 t = 0, off = 0;
+        for (int i = 0; i < 4; ++i) {
+            t |= static_cast<u32>(static_cast<u8>(b[e + i])) << (8 * i);
+            off |= static_cast<u32>(static_cast<u8>(b[e + 4 + i])) << (8 * i);
+        }
+        if (t == type && off != 0) return e + 4;
+    }
+    return 0;
+}
+
+// A sound page damaged as a card may deliver it: the header is whole and its
+// checksum right, but the file does not hold what the header promises.
+enum class ObmDamage {
+    CUT_AFTER_HEADER,  // the 422 header bytes and nothing more
+    CUT_IN_HALF,
+    ROWS_PAST_END,     // the pixel block ends one byte past the end of the file
+    LINKS_PAST_END,    // the link table ends one byte past the end (the page has links)
+    WIDTH_ZERO,
+};
+
+inline std::string obm_damaged(std::string b, ObmDamage d) {
+    const auto u16_at = [&](std::size_t at) {
+        return static_cast<u32>(static_cast<u8>(b[at]) | static_cast<u8>(b[at + 1]) << 8);
+    };
+    const u32 size = static_cast<u32>(b.size());
+    switch (d) {
+        case ObmDamage::CUT_AFTER_HEADER: b.resize(422); break;
+        case ObmDamage::CUT_IN_HALF: b.resize(b.size() / 2); break;
+        case ObmDamage::ROWS_PAST_END:
+            obm_set_field(b, obm_block_offset_field(b, 1), size - u16_at(24) * u16_at(26) * 2 + 1, 4);
+            break;
+        case ObmDamage::LINKS_PAST_END:
+            obm_set_field(b, obm_block_offset_field(b, 2), size - u16_at(416) * 100 + 1, 4);
+            break;
+        case ObmDamage::WIDTH_ZERO: obm_set_field(b, 26, 0, 2); break;
+    }
+    return b;
+}
+
 }  // namespace

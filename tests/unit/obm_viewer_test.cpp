@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -85,6 +86,24 @@ TEST_F(ObmTest, HeaderChecks) {
     put("BPP8.OBM", make_obm(4, 1, {1, 2}, {}, true, 8));
     put("H0.OBM", make_obm(4, 0, {}, {}));
     ::mkdir((dir_ + "/FOLDER.OBM").c_str(), 0755);
+    ::mkfifo((dir_ + "/PIPE.OBM").c_str(), 0644);
+    // A sound page with links, and that page damaged in each way a header
+    // can promise more than the file holds.
+    const std::string linked =
+        make_obm(100, 100, std::vector<u16>(100 * 100, 0x1234), {{0, 0, 9, 9, 1, "A/B.OBM"}});
+    put("LINKED.OBM", linked);
+    const struct {
+        const char* name;
+        ObmDamage damage;
+        u16 result;
+    } damaged[] = {
+        {"HEADONLY.OBM", ObmDamage::CUT_AFTER_HEADER, ERR_BLOCK_MISSING},
+        {"HALF.OBM", ObmDamage::CUT_IN_HALF, ERR_BLOCK_MISSING},
+        {"ROWSOUT.OBM", ObmDamage::ROWS_PAST_END, ERR_BLOCK_MISSING},
+        {"LINKSOUT.OBM", ObmDamage::LINKS_PAST_END, ERR_BLOCK_MISSING},
+        {"W0.OBM", ObmDamage::WIDTH_ZERO, ERR_HEADER_CHECKSUM},
+    };
+    for (const auto& d : damaged) put(d.name, obm_damaged(linked, d.damage));
     struct Case {
         const char* path;
         u16 result;
@@ -97,19 +116,24 @@ TEST_F(ObmTest, HeaderChecks) {
         {"SHORT.OBM", ERR_HEADER_CHECKSUM},
         {"BPP8.OBM", ERR_HEADER_CHECKSUM},
         {"H0.OBM", ERR_HEADER_CHECKSUM},
+        {"LINKED.OBM", 0},
         {"MISSING.OBM", ERR_FILE_NOT_FOUND},
         {"FOLDER.OBM", ERR_FILE_NOT_FOUND},
+        {"PIPE.OBM", ERR_FILE_NOT_FOUND},
         {"", ERR_FILE_NOT_FOUND},
         {"../W800.OBM", ERR_FILE_NOT_FOUND},
         {"/W800.OBM", ERR_FILE_NOT_FOUND},
         {"SUB\\W800.OBM", ERR_FILE_NOT_FOUND},
     };
-    for (const Case& c : cases) {
+    const auto opened = [&](const char* path) {
         std::memset(&v_, 0, sizeof v_);
-        std::strncpy(v_.page_path, c.path, sizeof v_.page_path - 1);
-        EXPECT_EQ(bc_obm_open(&v_), c.result) << c.path;
+        std::strncpy(v_.page_path, path, sizeof v_.page_path - 1);
+        const u16 result = bc_obm_open(&v_);
         bc_obm_close();
-    }
+        return result;
+    };
+    for (const Case& c : cases) EXPECT_EQ(opened(c.path), c.result) << c.path;
+    for (const auto& d : damaged) EXPECT_EQ(opened(d.name), d.result) << d.name;
 }
 
 TEST_F(ObmTest, PictureWithoutPixelBlockFailsToDraw) {
@@ -118,12 +142,12 @@ TEST_F(ObmTest, PictureWithoutPixelBlockFailsToDraw) {
     EXPECT_EQ(bc_obm_draw_page(&v_), ERR_BLOCK_MISSING);
 }
 
-TEST_F(ObmTest, RowsCutShortEndTheDrawing) {
-    // The header promises 10 rows; the file holds 2.
-    std::string bytes = make_obm(2, 10, std::vector<u16>(20, 0x0000), {});
-    bytes.resize(422 + 2 * 2 * 2);
-    put("CUT.OBM", bytes);
+TEST_F(ObmTest, RowsCutShortAfterLoadingEndTheDrawing) {
+    // The header promises 10 rows; by the time they are drawn the file holds
+    // 2 (rows longer than a read buffer, so none is still held from before).
+    put("CUT.OBM", make_obm(800, 10, std::vector<u16>(8000, 0x0000), {}));
     ASSERT_EQ(bc_obm_load_page(&v_, "CUT.OBM"), 0);
+    ASSERT_EQ(::truncate((dir_ + "/CUT.OBM").c_str(), 422 + 2 * 800 * 2), 0);
     ASSERT_EQ(bc_obm_draw_page(&v_), 0);
     EXPECT_EQ(host_pixel(0, 1), 0u);
     EXPECT_EQ(host_pixel(0, 2), 0xFFFFFFu);
@@ -227,15 +251,17 @@ TEST_F(ObmTest, PictureWiderThanItsAreaIsCutAtTheButtons) {
     EXPECT_EQ(host_pixel(799, 1), 0xFFFFFFu);
 }
 
-TEST_F(ObmTest, LinkTableCutShortEndsTheSearch) {
-    std::string bytes = make_obm(10, 10, std::vector<u16>(100, 0xFFFF),
-                                 {{0, 0, 9, 9, 0, ""}, {0, 0, 9, 9, 1, "A/B.OBM"}});
-    bytes.resize(bytes.size() - 150);  // only half of the first record is left
+TEST_F(ObmTest, LinkTableCutShortAfterLoadingEndsTheSearch) {
+    // Rows longer than a read buffer come first, so no link record is still
+    // held from before the file was cut.
+    const std::string bytes = make_obm(100, 100, std::vector<u16>(100 * 100, 0xFFFF),
+                                       {{0, 0, 9, 9, 1, "A/B.OBM"}, {0, 0, 9, 9, 1, "C/D.OBM"}});
     put("CUTLINK.OBM", bytes);
     ASSERT_EQ(bc_obm_load_page(&v_, "CUTLINK.OBM"), 0);
-    GestureState t = tap_at(5, 5);
-    bc_obm_link_hit(&v_, &t);
-    EXPECT_EQ(v_.hit.kind, 0);
+    EXPECT_EQ(hit(5, 5), "A/B.OBM");
+    // Only half of the first record is left.
+    ASSERT_EQ(::truncate((dir_ + "/CUTLINK.OBM").c_str(), static_cast<off_t>(bytes.size() - 150)), 0);
+    EXPECT_EQ(hit(5, 5), "");
 }
 
 TEST(ObmLinkTarget, OnlyRelativePathsInsideTheHelpFolder) {
