@@ -6,9 +6,11 @@
 // and apart, inside the view's frame.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -46,7 +48,8 @@ double as_meant(double x) {
 
 }  // namespace
 
-class TimeNumbers : public viewtest::ViewTest {
+// One case per layout, so that ctest runs the layouts side by side.
+class TimeNumbers : public viewtest::ViewTest, public ::testing::WithParamInterface<int> {
 protected:
     void TearDown() override {
         g_edition = &EDITION_BASIC;
@@ -126,16 +129,15 @@ protected:
         return {};
     }
 
-    // Every layout of the current setup.
+    // The case's layout of the current setup.
     void check_layouts(const std::string& what, bool whole) {
-        for (const Outer& o : OUTERS) {
-            lay_out_in(o);
-            std::string fault = check_numbers();
-            if (fault.empty() && whole) fault = check_whole();
-            ASSERT_TRUE(fault.empty()) << fault << ": " << what << ", " << o.name << ", axis " << v->axis_start
-                                       << " .. " << v->axis_end;
-            ++checked_;
-        }
+        const Outer& o = OUTERS[GetParam()];
+        lay_out_in(o);
+        std::string fault = check_numbers();
+        if (fault.empty() && whole) fault = check_whole();
+        ASSERT_TRUE(fault.empty()) << fault << ": " << what << ", " << o.name << ", axis " << v->axis_start
+                                   << " .. " << v->axis_end;
+        ++checked_;
     }
 
     int checked_ = 0;
@@ -144,7 +146,7 @@ protected:
 // Sweep windows 1 us .. 2 s in 1-2-5 steps, as the time base steps them,
 // with the trigger at the edges and inside; in the single view and in the
 // two- and four-window views of the split modes.
-TEST_F(TimeNumbers, EverySweepRangeInOneTwoAndFourWindows) {
+TEST_P(TimeNumbers, EverySweepRangeInOneTwoAndFourWindows) {
     std::vector<f32> windows;
     mode_current.sweep_min = SWEEP_WINDOW_SHORTEST;
     mode_current.sweep_max = SWEEP_WINDOW_LONGEST;
@@ -172,7 +174,7 @@ TEST_F(TimeNumbers, EverySweepRangeInOneTwoAndFourWindows) {
 }
 
 // Roll 1 .. 12 s and recorder 20 .. 7200 s, every step, in every edition.
-TEST_F(TimeNumbers, EveryRollAndRecorderRange) {
+TEST_P(TimeNumbers, EveryRollAndRecorderRange) {
     for (const Edition* e : {&EDITION_BASIC, &EDITION_JAPAN, &EDITION_VIETNAM}) {
         g_edition = e;
         strtab_init(ui_text_table());
@@ -198,10 +200,18 @@ TEST_F(TimeNumbers, EveryRollAndRecorderRange) {
 
 // The test library's setups as they open: the battery test's -0.1 .. 0.9 s,
 // the potentiometer's, the lambda sensor's and the pressure valves' axes.
-TEST_F(TimeNumbers, EveryTestLibrarySetup) {
+TEST_P(TimeNumbers, EveryTestLibrarySetup) {
     for (u32 p = 0; p < PRESET_COUNT; ++p) {
         mode_load_preset(p);
         check_layouts("preset " + std::to_string(p), true);
     }
     EXPECT_GT(checked_, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, TimeNumbers, ::testing::Range(0, static_cast<int>(std::size(OUTERS))),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             std::string name;
+                             for (const char* c = OUTERS[info.param].name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             return name;
+                         });
