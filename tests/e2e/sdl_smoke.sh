@@ -10,13 +10,17 @@ cd "$work" || exit 1
 "$xvfb_run" -a -s "-screen 0 1024x768x24" bash -c '
   "$1" & pid=$!
   # A loaded machine or a sanitizer build may take many seconds to map the
-  # window: wait for it while the program runs, not for a fixed time (a
-  # hang is left to the test'"'"'s timeout).
+  # window: wait for it while the program runs, up to a minute (more in a
+  # sanitizer build), so that a window that never comes is said, not left
+  # to the test'"'"'s timeout.
   caption="Kestrova Orba DEMO v1.02B (Basic Version)"
   i=0
   while :; do
     sleep 0.5; i=$((i + 1))
     if ! kill -0 "$pid" 2>/dev/null; then echo "the program ended on its own"; exit 1; fi
+    if [ "$i" -ge $((120 * $2)) ]; then
+      echo "no window on $DISPLAY after $((60 * $2)) s"; kill -KILL "$pid"; exit 1
+    fi
     if ! command -v xwininfo >/dev/null; then [ "$i" -ge 6 ] && break; continue; fi
     if xwininfo -root -tree | grep -qF "$caption"; then break; fi
   done
