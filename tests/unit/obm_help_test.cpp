@@ -172,7 +172,7 @@ TEST_F(HelpTest, HistoryStaysWithinItsBoundsAndIsCopiedOnlyToReplaceIt) {
     EXPECT_EQ(bc_help_history_peek(&e), ERR_HELP_HISTORY_EMPTY);
     const auto folder_time = std::filesystem::last_write_time(folder);
     EXPECT_EQ(bc_help_history_pop(), 0);
-    EXPECT_EQ(history(), damaged);
+    EXPECT_TRUE(history() == damaged) << "the damaged history was changed";
     EXPECT_EQ(std::filesystem::last_write_time(folder), folder_time) << "a copy was made";
 
     // Read-only: nothing is made beside it, not even for a moment (the
