@@ -65,8 +65,8 @@ u16 bc_odm_save() {
 
     // Written beside the old file and renamed over it, so a failed write
     // leaves the previous setup in place.
-    const std::string tmp = bc_card_path("KEORBA/SYSTEM/LABSCOPE.TMP");
-    FILE* f = bc_card_fopen(tmp, "wb");
+    std::string tmp;
+    FILE* f = bc_card_open_temp(bc_card_path("KEORBA/SYSTEM/LABSCOPE.TMP"), tmp);
     if (!f) return ERR_FILE_WRITE;
     const bool written = std::fwrite(&h, 1, sizeof h, f) == sizeof h &&
                          std::fwrite(&mode_current, 1, sizeof mode_current, f) == sizeof mode_current;

@@ -119,8 +119,8 @@ u16 bc_owf_save(const char* path, const DeviceMode* mode, const AcquisitionSnaps
 
     // Written beside the target and renamed over it: a failed write neither
     // leaves a half file under the name nor destroys a file of that name.
-    const std::string tmp = temp_name(host);
-    FILE* f = bc_card_fopen(tmp, "wb");
+    std::string tmp;
+    FILE* f = bc_card_open_temp(temp_name(host), tmp);
     if (!f) return OWF_ERR_WRITE;
     const bool written = write_all(f, &h, sizeof h) && write_all(f, mode, sizeof *mode) &&
                          write_all(f, snap, sizeof *snap) && write_all(f, buffer_a, ACQ_BUFFER_SIZE) &&
@@ -222,14 +222,10 @@ u16 bc_owf_next_file_name(char* out) {
     char name[OWF_NAME_SIZE];
     for (;;) {
         format_name(n, name);
-        const std::string path = folder + "/" + name;
-        std::error_code e2, e3;
-        // A folder under the name's temporary would refuse the save of this
-        // name, and of every later one, since the search alone skips nothing
-        // but stored files.
-        if (!std::filesystem::exists(path, e2) &&
-            !std::filesystem::is_directory(std::filesystem::symlink_status(temp_name(path), e3)))
-            break;
+        std::error_code ec2;
+        // Whatever lies under the name's temporary does not matter: the
+        // save finds another temporary name.
+        if (!std::filesystem::exists(folder + "/" + name, ec2)) break;
         ++n;
     }
     std::memcpy(out, name, OWF_NAME_SIZE);

@@ -128,8 +128,8 @@ void bc_set_load() {
 u16 bc_set_save() {
     make_card_folder();
     const std::string path = bc_card_path(SETTINGS_FILE);
-    const std::string temp = bc_card_path(SETTINGS_TEMP);
-    std::FILE* f = bc_card_fopen(temp, "wb");
+    std::string temp;
+    std::FILE* f = bc_card_open_temp(bc_card_path(SETTINGS_TEMP), temp);
     if (f == nullptr) return ERR_FILE_WRITE;
     const bool written = std::fwrite(&cfg_settings, 1, sizeof cfg_settings, f) == sizeof cfg_settings;
     return bc_card_commit(f, written, temp, path) == 0 ? 0 : ERR_FILE_WRITE;

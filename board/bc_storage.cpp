@@ -308,8 +308,10 @@ int rename_on_card(const std::string& from, const std::string& to, Place& target
     // link have been put under the source name in between, it is taken
     // away again (the link, not its target) rather than left standing as
     // the card's file, and the rename fails.
+    // When the entry cannot be looked at any more, the rename itself has
+    // still put the file in place, and that is what is reported.
     struct stat moved;
-    if (::fstatat(target.folder.get(), target.name.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+    if (::fstatat(target.folder.get(), target.name.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0) return 0;
     if (moved.st_dev != checked.st_dev || moved.st_ino != checked.st_ino) {
         if (S_ISLNK(moved.st_mode)) ::unlinkat(target.folder.get(), target.name.c_str(), 0);
         errno = ELOOP;
@@ -336,14 +338,57 @@ int bc_card_commit(std::FILE* f, bool written, const std::string& temp, const st
         // The new name is on the disk only once its folder is: without this
         // a power loss right after the file was reported stored could bring
         // back the old one, or none. Some file systems cannot sync a folder
-        // (EINVAL); the file is in place all the same.
-        ::fsync(target.folder.get());
-        return 0;
+        // (EINVAL); the file is in place all the same. Any other error (EIO)
+        // means the folder may not hold the new name after all.
+        if (::fsync(target.folder.get()) == 0 || errno == EINVAL) return 0;
+        return -1;
     }
     const int error = errno;
     bc_card_remove(temp);
     errno = error;
     return -1;
+}
+
+namespace {
+
+// The numbered temporary names tried after the usual one: enough for the
+// leftovers of a few interrupted stores on a card that was locked at the
+// time, few enough that a folder of them never grows.
+constexpr int TEMP_ALTERNATIVES = 8;
+
+// usual with "-n" before its last extension: "A.OWF.TMP" -> "A.OWF-2.TMP".
+std::string numbered_temp(const std::string& usual, int n) {
+    const std::size_t slash = usual.rfind('/');
+    const std::size_t dot = usual.rfind('.');
+    const std::size_t at = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)
+                               ? dot
+                               : usual.size();
+    return usual.substr(0, at) + "-" + std::to_string(n) + usual.substr(at);
+}
+
+}  // namespace
+
+std::FILE* bc_card_open_temp(const std::string& usual, std::string& temp) {
+    temp = usual;
+    std::FILE* f = bc_card_fopen(temp, "wb");
+    // A locked folder or a missing one refuses every name alike.
+    if (f != nullptr || errno == EROFS || errno == ENOENT) return f;
+    const int first_error = errno;
+    for (int n = 1; n <= TEMP_ALTERNATIVES; ++n) {
+        temp = numbered_temp(usual, n);
+        f = bc_card_fopen(temp, "wb");
+        if (f != nullptr) return f;
+    }
+    temp = usual;
+    errno = first_error;
+    return nullptr;
+}
+
+bool bc_card_replaceable(const std::string& host_path) {
+    if (bc_card_write_protected(host_path)) return false;
+    Place place;
+    if (!locate(host_path, place)) return false;
+    return !read_only_file(place.folder.get(), place.name);
 }
 
 bool bc_card_make_folder(const std::string& host_path) {

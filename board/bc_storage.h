@@ -80,12 +80,27 @@ int bc_card_rename(const std::string& from, const std::string& to);
 // True when the folder exists afterwards.
 bool bc_card_make_folder(const std::string& host_path);
 
+// Opens a new file for writing under a temporary name of the program's own
+// beside a file it is about to replace: usual ("KEORBA.SET.tmp") unless a
+// leftover there cannot be replaced (a read-only file, a folder), else the
+// first of a few numbered names ("KEORBA.SET-1.tmp") that can be. A leftover
+// under one of these names is replaced, never followed. The name used is put
+// in temp. Null with errno set when none can be opened; a write-protected
+// folder refuses them all alike (EROFS).
+std::FILE* bc_card_open_temp(const std::string& usual, std::string& temp);
+
+// True when the card lets the file be replaced by a rename: its folder is
+// not write-protected and the file, if there, is not read-only.
+bool bc_card_replaceable(const std::string& host_path);
+
 // Puts a file written in full under the name temp in the place of
 // host_path: flushes it to the disk, closes it, renames it over the old
 // file and syncs the folder, so that a failed write or a power loss leaves
 // the old file or the new one whole. written says whether every write into
 // f succeeded. 0 on success; else -1 with errno set, f closed and temp
-// removed.
+// removed. A folder that failed to reach the disk after the rename is a
+// failure too (the new file is then in place, but may not stay there);
+// only a file system that cannot sync a folder at all (EINVAL) is not.
 int bc_card_commit(std::FILE* f, bool written, const std::string& temp, const std::string& host_path);
 
 // True when the card refuses changes to this path (the folder holding it is

@@ -26,6 +26,16 @@ long file_size(std::FILE* f) {
     return n < 0 ? 0 : n;
 }
 
+constexpr long HISTORY_BYTES_MAX = static_cast<long>(HELP_HISTORY_MAX * sizeof(HelpHistoryEntry));
+
+// The history's size, or 0 (empty) when it is larger than any the help
+// makes: such a file is damaged, and reading or copying it would only cost
+// time in proportion to its size.
+long history_size(std::FILE* f) {
+    const long n = file_size(f);
+    return n > HISTORY_BYTES_MAX ? 0 : n;
+}
+
 bool page_in_folder(const char* folder, const char* page_path, char* resolved) {
     char rel[80];
     const int n = std::snprintf(rel, sizeof rel, "KEORBA/HELP/%s/%s", folder, page_path);
@@ -76,7 +86,7 @@ u16 bc_help_history_push(const char* page_path) {
     if (page_path) std::strncpy(e.path, page_path, sizeof e.path - 1);
     std::FILE* f = bc_card_fopen(temp_file("HELPHIST.TMP"), "ab");
     if (!f) return 0;
-    std::fwrite(&e, 1, sizeof e, f);
+    if (file_size(f) + static_cast<long>(sizeof e) <= HISTORY_BYTES_MAX) std::fwrite(&e, 1, sizeof e, f);
     std::fclose(f);
     return 0;
 }
@@ -84,7 +94,7 @@ u16 bc_help_history_push(const char* page_path) {
 u16 bc_help_history_peek(HelpHistoryEntry* out) {
     std::FILE* f = bc_card_fopen(temp_file("HELPHIST.TMP"), "rb");
     if (!f) return ERR_HELP_HISTORY_EMPTY;
-    const long size = file_size(f);
+    const long size = history_size(f);
     if (size < static_cast<long>(sizeof *out) ||
         std::fseek(f, size - static_cast<long>(sizeof *out), SEEK_SET) != 0 ||
         std::fread(out, 1, sizeof *out, f) != sizeof *out) {
@@ -98,15 +108,18 @@ u16 bc_help_history_peek(HelpHistoryEntry* out) {
 }
 
 u16 bc_help_history_pop() {
-    const std::string hist = temp_file("HELPHIST.TMP"), trunc = temp_file("TRUNC.TMP");
+    const std::string hist = temp_file("HELPHIST.TMP");
+    // A copy that could not take the history's place would be made in vain.
+    if (!bc_card_replaceable(hist)) return 0;
     std::FILE* in = bc_card_fopen(hist, "rb");
     if (!in) return 0;
-    const long size = file_size(in);
+    const long size = history_size(in);
     if (size < 80) {
         std::fclose(in);
         return 0;
     }
-    std::FILE* out = bc_card_fopen(trunc, "wb");
+    std::string trunc;
+    std::FILE* out = bc_card_open_temp(temp_file("TRUNC.TMP"), trunc);
     if (!out) {
         std::fclose(in);
         return 0;
@@ -184,14 +197,21 @@ u16 bc_help_show(const char* page_path) {
             action = step_back() ? 0 : HELP_ACTION_EXIT;
             continue;
         }
-        HelpHistoryEntry shown;
-        std::memcpy(shown.path, current, sizeof shown.path);
-        way.push_back(shown);
-        bc_help_history_push(current);
+        // A way deeper than the history holds goes on unrecorded: back
+        // from such a page returns to the last page recorded.
+        const bool recorded = way.size() < HELP_HISTORY_MAX;
+        if (recorded) {
+            HelpHistoryEntry shown;
+            std::memcpy(shown.path, current, sizeof shown.path);
+            way.push_back(shown);
+            bc_help_history_push(current);
+        }
         if (action == HELP_ACTION_BACK) {
             // Drops the page just shown, then takes the one before it.
-            way.pop_back();
-            bc_help_history_pop();
+            if (recorded) {
+                way.pop_back();
+                bc_help_history_pop();
+            }
             if (!step_back()) action = HELP_ACTION_EXIT;
         } else if (link.kind != 0) {
             std::memcpy(current, link.target, sizeof current);

@@ -14,6 +14,13 @@ static_assert(sizeof(HelpHistoryEntry) == 80);
 
 constexpr u32 HELP_PAGE_PATH_MAX = 58;
 
+// The most pages a help run's way holds, well over twice the pages that
+// come with the program: a way longer than that has gone round in circles.
+// A run that goes deeper shows the pages past this without recording them,
+// so the history file never holds more; a file that does is damaged and
+// reads as an empty history.
+constexpr u32 HELP_HISTORY_MAX = 256;
+
 // The help folder of a Windows locale identifier ("HelpEnUs" for any
 // language without a folder of its own).
 const char* bc_help_language_folder(u16 language);

@@ -5,20 +5,16 @@
 // pixel format), and all of it again whenever the window is re-exposed.
 #include <SDL.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/desktop_open.h"
 #ifdef ORBA_X11_WATCH
 #include "platform/sdl/x11_watch.h"
 #endif
-
-extern char** environ;
 
 namespace plat {
 namespace {
@@ -104,7 +100,7 @@ public:
         const Clock::time_point now = Clock::now();
         if (now - last_pump_ >= std::chrono::milliseconds(1)) {
             last_pump_ = now;
-            reap_children();
+            opener_.collect();
             SDL_PumpEvents();
         }
         SDL_Event e;
@@ -147,14 +143,9 @@ public:
 
     LocalTime local_time() override { return real_local_time(); }
 
-    void shell_open(const std::string& url) override {
-        // No shell: the address is one argument and cannot become a command.
-        pid_t pid = 0;
-        const char* argv[] = {"xdg-open", url.c_str(), nullptr};
-        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv),
-                         environ) == 0)
-            children_.push_back(pid);
-    }
+    // The firmware has no message for a page the desktop cannot show, so
+    // the opener says it on stderr.
+    void shell_open(const std::string& url) override { opener_.open(url); }
 
 private:
     // The kernel wakes a sleeper late, in a virtual machine by 0.1 to 0.3 ms,
@@ -184,20 +175,11 @@ private:
         }
     }
 
-    void reap_children() {
-        children_.erase(std::remove_if(children_.begin(), children_.end(),
-                                       [](pid_t p) {
-                                           int st;
-                                           return waitpid(p, &st, WNOHANG) != 0;
-                                       }),
-                        children_.end());
-    }
-
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SDL_Cursor* cursor_ = nullptr;
-    std::vector<pid_t> children_;
+    DesktopOpener opener_;
     Clock::time_point start_{};
     Clock::time_point last_present_{};
     Clock::time_point last_pump_{};

@@ -211,7 +211,8 @@ TEST(CardWriteFaults, AStoredSetupTheCardRefusesIsSaidWhenTheScopeIsLeft) {
         {"stored", "", "", false},
         {"system_locked", "KEORBA/SYSTEM", "", true},
         {"stored_setup_is_a_folder", "", "LABSCOPE.ODM", true},
-        {"temporary_is_a_folder", "", "LABSCOPE.TMP", true},
+        // A folder under the temporary name is no reason to refuse.
+        {"temporary_is_a_folder", "", "LABSCOPE.TMP", false},
     };
     const std::string base = scratch_dir();
     for (const Case& c : cases) {

@@ -87,7 +87,9 @@ std::vector<std::string> leftover_temporaries(const std::string& dir) {
         const std::string name = e.path().filename().string();
         const std::string ext = e.path().extension().string();
         const bool temp_folder = e.path().parent_path().filename() == "TEMP";
-        if (name == "TRUNC.TMP" || ((ext == ".TMP" || ext == ".tmp") && !temp_folder)) left.push_back(name);
+        // The history's copy may have had a numbered name ("TRUNC-1.TMP").
+        if (name.rfind("TRUNC", 0) == 0 || ((ext == ".TMP" || ext == ".tmp") && !temp_folder))
+            left.push_back(name);
     }
     return left;
 }

@@ -163,17 +163,68 @@ TEST_F(Card, FailedSaveKeepsTheStoredSettings) {
     bc_card_create_folders("0:");
     cfg_load_at_start();
     const std::string before = orbatest::read_file(settings_path());
-    // The temporary file cannot be written while a folder has its name.
-    fs::create_directories(base_ + "/KEORBA/KEORBA.SET.tmp");
+    // A full card takes the temporary file but none of its bytes.
     cfg_settings.points_per_screen = 400;
-    EXPECT_EQ(cfg_save(), ERR_FILE_WRITE);
+    {
+        const orbatest::FullCard full;
+        EXPECT_EQ(cfg_save(), ERR_FILE_WRITE);
+    }
     EXPECT_EQ(orbatest::read_file(settings_path()), before);
+    EXPECT_FALSE(fs::exists(base_ + "/KEORBA/KEORBA.SET.tmp"));
 
-    fs::remove(base_ + "/KEORBA/KEORBA.SET.tmp");
     cfg_save();
     cfg_load_at_start();
     EXPECT_EQ(+cfg_settings.points_per_screen, 400);
     EXPECT_FALSE(fs::exists(base_ + "/KEORBA/KEORBA.SET.tmp"));
+}
+
+// The temporary name is the program's own: whatever was left under it (a
+// read-only file, a folder), the settings are stored under another one,
+// which does not stay, and the leftover stays as it was. Only when every
+// name it may use is taken is the save refused.
+TEST_F(Card, LeftoversUnderTheTemporaryNameBlockNoSave) {
+    bc_card_create_folders("0:");
+    cfg_load_at_start();
+    const std::string usual = base_ + "/KEORBA/KEORBA.SET.tmp";
+    const auto temporaries = [&]() {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(base_ + "/KEORBA"))
+            if (e.path().filename() != "KEORBA.SET" && e.is_regular_file()) names.insert(e.path().filename());
+        return names;
+    };
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "a folder" : "a read-only file");
+        fs::remove_all(usual);
+        if (folder) {
+            fs::create_directories(usual + "/inside");
+        } else {
+            orbatest::write_file(usual, "left over");
+            ASSERT_EQ(::chmod(usual.c_str(), 0444), 0);
+        }
+        const std::set<std::string> before = temporaries();
+        const SettingsRecord stored = cfg_settings;
+        cfg_settings.points_per_screen = folder ? 300 : 200;
+        EXPECT_EQ(cfg_save_change(stored), 0);
+        cfg_load_at_start();
+        EXPECT_EQ(+cfg_settings.points_per_screen, folder ? 300 : 200);
+        EXPECT_EQ(temporaries(), before);
+        if (folder) {
+            EXPECT_TRUE(fs::is_directory(usual + "/inside"));
+        } else {
+            EXPECT_EQ(orbatest::read_file(usual), "left over");
+        }
+    }
+    // Every other name taken as well: refused, and the stored record stays.
+    for (int n = 1; n <= 8; ++n) fs::create_directories(base_ + "/KEORBA/KEORBA.SET-" + std::to_string(n) + ".tmp");
+    const std::string stored = orbatest::read_file(settings_path());
+    const SettingsRecord before = cfg_settings;
+    cfg_settings.points_per_screen = 100;
+    EXPECT_EQ(cfg_save_change(before), ERR_FILE_WRITE);
+    EXPECT_EQ(orbatest::read_file(settings_path()), stored);
+    fs::remove(base_ + "/KEORBA/KEORBA.SET-8.tmp");
+    cfg_settings.points_per_screen = 100;
+    EXPECT_EQ(cfg_save_change(before), 0);
+    EXPECT_FALSE(fs::exists(base_ + "/KEORBA/KEORBA.SET-8.tmp"));
 }
 
 namespace {
@@ -181,6 +232,12 @@ namespace {
 // The files a commit put on the disk, by the names they had then: the test
 // program stands in for the system's fsync while a test listens.
 std::vector<std::string>* g_synced = nullptr;
+// When not 0, the error a sync of a folder fails with, as a disk that fails
+// or a file system that cannot sync folders would.
+int g_folder_sync_error = 0;
+// When not empty, looking at an entry of this name fails (EIO), as on a
+// card that fails between two calls.
+std::string g_stat_fails_for;
 
 }  // namespace
 
@@ -191,7 +248,20 @@ extern "C" int fsync(int fd) {
         const ssize_t n = ::readlink(link, name, sizeof name);
         if (n > 0) g_synced->push_back(std::string(name, static_cast<size_t>(n)));
     }
+    struct stat st;
+    if (g_folder_sync_error != 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = g_folder_sync_error;
+        return -1;
+    }
     return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+extern "C" int fstatat(int folder, const char* name, struct stat* st, int flags) {
+    if (!g_stat_fails_for.empty() && g_stat_fails_for == name) {
+        errno = EIO;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_newfstatat, folder, name, st, flags));
 }
 
 namespace {
@@ -241,6 +311,47 @@ TEST_F(Card, CommitSyncsTheFolderAfterTheRename) {
     const auto file = std::find(synced.begin(), synced.end(), real + "/KEORBA/SYSTEM/A.BIN.tmp");
     ASSERT_NE(file, synced.end());
     EXPECT_NE(std::find(file, synced.end(), real + "/KEORBA/SYSTEM"), synced.end()) << "the folder was not synced";
+}
+
+// What a commit reports after the rename is what became of the file: a
+// folder sync that failed (EIO) may lose the new name, so the store is a
+// failure; a file system that cannot sync a folder at all (EINVAL) keeps
+// the file all the same; and a check after the rename that cannot look at
+// the new entry any more changes nothing in the rename it checks.
+TEST_F(Card, CommitReportsWhatBecameOfTheRenamedFile) {
+    bc_card_create_folders("0:");
+    const struct {
+        const char* name;
+        int folder_sync_error;
+        bool stat_fails;
+        int result;
+    } cases[] = {
+        {"synced", 0, false, 0},
+        {"folder cannot be synced", EINVAL, false, 0},
+        {"folder sync fails", EIO, false, -1},
+        {"new entry cannot be looked at", 0, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = base_ + "/KEORBA/SYSTEM/A.BIN", temp = path + ".tmp";
+        orbatest::write_file(path, "old");
+        std::FILE* f = written_temp(temp, "new bytes");
+        ASSERT_NE(f, nullptr);
+        g_folder_sync_error = c.folder_sync_error;
+        if (c.stat_fails) g_stat_fails_for = "A.BIN";
+        errno = 0;
+        const int committed = bc_card_commit(f, true, temp, path);
+        const int error = errno;
+        g_folder_sync_error = 0;
+        g_stat_fails_for.clear();
+        EXPECT_EQ(committed, c.result);
+        if (c.result != 0) {
+            EXPECT_EQ(error, c.folder_sync_error);
+        }
+        // The rename took place in every case.
+        EXPECT_EQ(orbatest::read_file(path), "new bytes");
+        EXPECT_FALSE(fs::exists(temp));
+    }
 }
 
 // A write that failed on the way leaves the old file, or none, whatever the

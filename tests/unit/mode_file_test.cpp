@@ -1,6 +1,7 @@
 // The stored setup KEORBA/SYSTEM/LABSCOPE.ODM: round trip, and every kind of
 // damaged or foreign file falls back to preset 0.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -175,17 +176,30 @@ TEST_F(ModeFile, KeepSetupOffIgnoresAndKeepsNothing) {
     EXPECT_EQ(mode_get_preset_index(), 0u);
 }
 
-TEST_F(ModeFile, FailedSaveKeepsThePreviousFile) {
-    const std::string good = stored_setup();
-    // The temporary file cannot be created: a folder stands in its place.
-    std::filesystem::create_directory(dir_ + "/KEORBA/SYSTEM/LABSCOPE.TMP");
-    mode_load_preset(9);
-    EXPECT_EQ(hal_mode_file_save(), ERR_FILE_WRITE);
-    EXPECT_EQ(orbatest::read_file(path()), good);
-    std::filesystem::remove(dir_ + "/KEORBA/SYSTEM/LABSCOPE.TMP");
-    EXPECT_EQ(hal_mode_file_save(), 0);
-    EXPECT_NE(orbatest::read_file(path()), good);
-    EXPECT_FALSE(orbatest::file_exists(dir_ + "/KEORBA/SYSTEM/LABSCOPE.TMP"));
+// A folder or a read-only file left under the temporary name is not the
+// save's to replace, and blocks no save: it is made under another
+// temporary name, which does not stay.
+TEST_F(ModeFile, LeftoversUnderTheTemporaryNameBlockNoSave) {
+    const std::string temp = dir_ + "/KEORBA/SYSTEM/LABSCOPE.TMP";
+    for (const bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "a folder" : "a read-only file");
+        const std::string good = stored_setup();
+        std::filesystem::remove_all(temp);
+        if (folder) {
+            std::filesystem::create_directory(temp);
+        } else {
+            orbatest::write_file(temp, "left over");
+            ASSERT_EQ(::chmod(temp.c_str(), 0444), 0);
+        }
+        mode_load_preset(9);
+        EXPECT_EQ(hal_mode_file_save(), 0);
+        EXPECT_NE(orbatest::read_file(path()), good);
+        EXPECT_EQ(std::filesystem::is_directory(temp), folder);
+        if (!folder) {
+            EXPECT_EQ(orbatest::read_file(temp), "left over");
+        }
+        EXPECT_FALSE(orbatest::file_exists(dir_ + "/KEORBA/SYSTEM/LABSCOPE-1.TMP"));
+    }
 }
 
 // A full card: the temporary file is made but takes no bytes. The save is

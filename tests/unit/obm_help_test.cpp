@@ -152,6 +152,42 @@ TEST_F(HelpTest, HistoryFileIsAStackOfRecords) {
     EXPECT_EQ(history(), record("A"));
 }
 
+// The history never grows past the deepest way the help records, and a
+// file larger than that is damaged: it reads as empty, and nothing of it is
+// read or copied. A history the card will not let be replaced is not
+// copied either: the copy could never take its place.
+TEST_F(HelpTest, HistoryStaysWithinItsBoundsAndIsCopiedOnlyToReplaceIt) {
+    const std::string file = dir_ + "/KEORBA/SYSTEM/TEMP/HELPHIST.TMP";
+    const std::string folder = dir_ + "/KEORBA/SYSTEM/TEMP";
+    bc_help_history_clear();
+    for (u32 i = 0; i < HELP_HISTORY_MAX + 3; ++i) bc_help_history_push(("P" + std::to_string(i)).c_str());
+    EXPECT_EQ(history().size(), HELP_HISTORY_MAX * 80u);
+    HelpHistoryEntry e;
+    ASSERT_EQ(bc_help_history_peek(&e), 0);
+    EXPECT_STREQ(e.path, ("P" + std::to_string(HELP_HISTORY_MAX - 1)).c_str());
+
+    // One record more than the help makes: damaged, so empty.
+    orbatest::write_file(file, history() + record("EXTRA"));
+    const std::string damaged = history();
+    EXPECT_EQ(bc_help_history_peek(&e), ERR_HELP_HISTORY_EMPTY);
+    const auto folder_time = std::filesystem::last_write_time(folder);
+    EXPECT_EQ(bc_help_history_pop(), 0);
+    EXPECT_TRUE(history() == damaged) << "the damaged history was changed";
+    EXPECT_EQ(std::filesystem::last_write_time(folder), folder_time) << "a copy was made";
+
+    // Read-only: nothing is made beside it, not even for a moment (the
+    // folder's time would show it), and it stays whole.
+    orbatest::write_file(file, record("A") + record("B"));
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    const auto before = std::filesystem::last_write_time(folder);
+    EXPECT_EQ(bc_help_history_pop(), 0);
+    EXPECT_EQ(std::filesystem::last_write_time(folder), before) << "a copy was made";
+    EXPECT_EQ(history(), record("A") + record("B"));
+    ASSERT_EQ(bc_help_history_peek(&e), 0);
+    EXPECT_STREQ(e.path, "B");
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+}
+
 TEST_F(HelpTest, LanguageFoldersAndEnglishFallback) {
     EXPECT_STREQ(bc_help_language_folder(1031), "HelpDe");
     EXPECT_STREQ(bc_help_language_folder(3082), "HelpEsSP");

@@ -1,6 +1,7 @@
 // Waveform files: the byte layout, a round trip, damaged files refused
 // without touching the caller's records, and the next-name search.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstddef>
 #include <cstring>
@@ -293,21 +294,27 @@ TEST_F(OwfFile, NextNameWrapsAfterTheLargestNumber) {
     EXPECT_EQ(next(), "00000003.OWF");
 }
 
-// A folder under the temporary name of the next file cannot be replaced by
-// the save; the search passes over that number so that it blocks no save. A
-// file left there by an interrupted save is the save's own and is replaced.
-TEST_F(OwfFile, AStrayFolderUnderATemporaryNameBlocksNoSave) {
+// What lies under the temporary name of the next file blocks no save: a
+// folder or a read-only file stays as it is and the save writes under
+// another temporary name, which does not stay. A file left there by an
+// interrupted save is the save's own and is replaced.
+TEST_F(OwfFile, LeftoversUnderATemporaryNameBlockNoSave) {
     std::filesystem::create_directory(host("00000001.OWF.TMP"));
     orbatest::write_file(host("00000001.OWF.TMP/INSIDE"), "x");
-    for (const char* want : {"00000002.OWF", "00000003.OWF"}) {
+    orbatest::write_file(host("00000002.OWF.TMP"), "left over");
+    ASSERT_EQ(::chmod(host("00000002.OWF.TMP").c_str(), 0444), 0);
+    for (const char* want : {"00000001.OWF", "00000002.OWF"}) {
         EXPECT_EQ(next(), want);
         EXPECT_EQ(save(2, want).size(), 66139u);
     }
-    touch("00000004.OWF.TMP");
-    EXPECT_EQ(next(), "00000004.OWF");
-    EXPECT_EQ(save(1, "00000004.OWF").size(), 33371u);
-    EXPECT_FALSE(orbatest::file_exists(host("00000004.OWF.TMP")));
+    touch("00000003.OWF.TMP");
+    EXPECT_EQ(next(), "00000003.OWF");
+    EXPECT_EQ(save(1, "00000003.OWF").size(), 33371u);
+    EXPECT_FALSE(orbatest::file_exists(host("00000003.OWF.TMP")));
     EXPECT_EQ(orbatest::read_file(host("00000001.OWF.TMP/INSIDE")), "x");
+    EXPECT_EQ(orbatest::read_file(host("00000002.OWF.TMP")), "left over");
+    for (const char* other : {"00000001.OWF-1.TMP", "00000002.OWF-1.TMP"})
+        EXPECT_FALSE(orbatest::file_exists(host(other))) << other;
 }
 
 TEST_F(OwfFile, MissingFolderStartsFromOne) {
