@@ -76,71 +76,70 @@ def read_catalogue(path):
     return out
 
 
-def read_terms(path, english):
-    """Ids whose whole wording counts as a name, page-bound names, and phrases."""
-    items, bound, phrases = set(), {}, []
+def rows(path):
+    """(line number, tab-separated columns) of a rule file, without blank and comment lines."""
     with open(path, encoding='utf-8') as f:
         for n, line in enumerate(f, 1):
             line = line.rstrip('\n')
-            if not line.strip() or line.startswith('#'):
-                continue
-            cols = line.split('\t')
-            key = cols[0]
-            try:
-                if '-' in key:
-                    lo, hi = (int(k) for k in key.split('-'))
-                    ids = range(lo, hi + 1)
-                else:
-                    ids = [int(key)]
-            except ValueError:
-                raise Fail(f'{path}:{n}: expected "ID[-ID]", "ID<TAB>English phrase" '
-                           f'or "ID<TAB>PAGE<TAB>English text"')
-            ids = [i for i in ids if i in english]
-            if not ids:
-                raise Fail(f'{path}:{n}: no interface text with id {key}')
-            if len(cols) == 1:
-                items.update(ids)
-                continue
-            if len(ids) != 1 or len(cols) > 3:
-                raise Fail(f'{path}:{n}: a phrase or a page-bound text names one text id')
-            phrase = cols[-1]
-            if not set(words(english[ids[0]])) <= set(words(phrase)):
-                raise Fail(f'{path}:{n}: phrase "{phrase}" lacks a word of the interface wording '
-                           f'"{english[ids[0]]}" of text {ids[0]}')
-            if len(cols) == 3:
-                bound[(cols[1], fold(phrase))] = ids[0]
+            if line.strip() and not line.startswith('#'):
+                yield n, line.split('\t')
+
+
+def read_terms(path, english):
+    """Ids whose whole wording counts as a name, page-bound names, and phrases."""
+    items, bound, phrases = set(), {}, []
+    for n, cols in rows(path):
+        key = cols[0]
+        try:
+            if '-' in key:
+                lo, hi = (int(k) for k in key.split('-'))
+                ids = range(lo, hi + 1)
             else:
-                phrases.append((phrase, ids[0], n))
+                ids = [int(key)]
+        except ValueError:
+            raise Fail(f'{path}:{n}: expected "ID[-ID]", "ID<TAB>English phrase" '
+                       f'or "ID<TAB>PAGE<TAB>English text"')
+        ids = [i for i in ids if i in english]
+        if not ids:
+            raise Fail(f'{path}:{n}: no interface text with id {key}')
+        if len(cols) == 1:
+            items.update(ids)
+            continue
+        if len(ids) != 1 or len(cols) > 3:
+            raise Fail(f'{path}:{n}: a phrase or a page-bound text names one text id')
+        phrase = cols[-1]
+        if not set(words(english[ids[0]])) <= set(words(phrase)):
+            raise Fail(f'{path}:{n}: phrase "{phrase}" lacks a word of the interface wording '
+                       f'"{english[ids[0]]}" of text {ids[0]}')
+        if len(cols) == 3:
+            bound[(cols[1], fold(phrase))] = ids[0]
+        else:
+            phrases.append((phrase, ids[0], n))
     return items, bound, phrases
 
 
 def read_page_terms(path, lang):
     """The page-term rules of one language: [(line, English pattern, words)], [(line, word, unless, why)]."""
     same, avoid = [], []
-    with open(path, encoding='utf-8') as f:
-        for n, line in enumerate(f, 1):
-            line = line.rstrip('\n')
-            if not line.strip() or line.startswith('#'):
-                continue
-            cols = line.split('\t')
-            try:
-                if cols[0] == 'same' and len(cols) == 4:
-                    if cols[2] == lang:
-                        words_ = [w for w in cols[3].split('|') if w]
-                        if not words_:
-                            raise re.error('no word')
-                        same.append((n, re.compile(cols[1], re.IGNORECASE), words_))
-                    else:
-                        re.compile(cols[1])
-                elif cols[0] == 'avoid' and len(cols) == 5 and cols[2]:
-                    unless = None if cols[3] == '-' else re.compile(cols[3], re.IGNORECASE)
-                    if cols[1] == lang:
-                        avoid.append((n, cols[2], unless, cols[4]))
+    for n, cols in rows(path):
+        try:
+            if cols[0] == 'same' and len(cols) == 4:
+                if cols[2] == lang:
+                    words_ = [w for w in cols[3].split('|') if w]
+                    if not words_:
+                        raise re.error('no word')
+                    same.append((n, re.compile(cols[1], re.IGNORECASE), words_))
                 else:
-                    raise ValueError
-            except (ValueError, re.error):
-                raise Fail(f'{path}:{n}: expected "same<TAB>ENGLISH<TAB>LANG<TAB>WORD[|WORD]" or '
-                           f'"avoid<TAB>LANG<TAB>WORD<TAB>UNLESS<TAB>WHY" with valid regular expressions')
+                    re.compile(cols[1])
+            elif cols[0] == 'avoid' and len(cols) == 5 and cols[2]:
+                unless = None if cols[3] == '-' else re.compile(cols[3], re.IGNORECASE)
+                if cols[1] == lang:
+                    avoid.append((n, cols[2], unless, cols[4]))
+            else:
+                raise ValueError
+        except (ValueError, re.error):
+            raise Fail(f'{path}:{n}: expected "same<TAB>ENGLISH<TAB>LANG<TAB>WORD[|WORD]" or '
+                       f'"avoid<TAB>LANG<TAB>WORD<TAB>UNLESS<TAB>WHY" with valid regular expressions')
     return same, avoid
 
 
