@@ -10,8 +10,11 @@ target_link_libraries(orba_obm_writer PUBLIC orba_png)
 add_executable(obm_convert ${CMAKE_SOURCE_DIR}/tools/obm/obm_convert.cpp)
 target_link_libraries(obm_convert PRIVATE orba_obm_writer)
 
-add_executable(page_render ${CMAKE_SOURCE_DIR}/tools/pages/page_render.cpp)
-target_link_libraries(page_render PRIVATE orba_obm_writer PkgConfig::FREETYPE)
+# The renderer measures each test page's declared numbers on the test's own
+# signal: it links the firmware for its presets, acquisition and simulator.
+add_executable(page_render ${CMAKE_SOURCE_DIR}/tools/pages/page_render.cpp
+                           ${CMAKE_SOURCE_DIR}/tools/pages/signal_measure.cpp)
+target_link_libraries(page_render PRIVATE orba_obm_writer orba_firmware PkgConfig::FREETYPE)
 
 # English from the sources; every other language from the same sources and
 # its catalogues data/pages/i18n/LANG/*.po, into HelpXx beside HelpEnUs. One

@@ -2,7 +2,8 @@
 # every page build, tools/pages/check_terms.py compares each translated page
 # text that names an interface item (data/pages/interface_terms.tsv) with the
 # wording of the Basic edition's text table, and fails with the catalogue's
-# file:line, the pages and the language.
+# file:line, the pages and the language. The same run holds the pages' own
+# technical terms to one name per thing (data/pages/page_terms.tsv).
 if(ORBA_PAGE_SOURCES)
   set(ORBA_PAGE_TERMS ${CMAKE_SOURCE_DIR}/tools/pages/check_terms.py)
   set(ORBA_PAGE_TERMS_STAMPS)
@@ -14,8 +15,9 @@ if(ORBA_PAGE_SOURCES)
       COMMAND ${Python3_EXECUTABLE} ${ORBA_PAGE_TERMS} --lang ${lang} ${catalogues}
       COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
       DEPENDS ${ORBA_PAGE_TERMS} ${ORBA_TEXTGEN} ${CMAKE_SOURCE_DIR}/data/pages/interface_terms.tsv
+              ${CMAKE_SOURCE_DIR}/data/pages/page_terms.tsv
               ${ORBA_TEXT_SOURCES} ${catalogues}
-      COMMENT "Checking the interface words of the ${lang} help pages"
+      COMMENT "Checking the interface words and terms of the ${lang} help pages"
       VERBATIM)
     list(APPEND ORBA_PAGE_TERMS_STAMPS ${stamp})
   endforeach()

@@ -2,7 +2,9 @@
 """The page build's interface-word check on small catalogues: a page text that
 names a control in other words than the screen fails with file:line, page and
 language; the screen's wording (in any letter case, inside a longer sentence)
-passes; a terms file whose phrase does not name its item is refused."""
+passes; a terms file whose phrase does not name its item is refused. The
+pages' own terms: a thing named otherwise than on the other pages, or a word
+the language avoids, fails the same way."""
 import os
 import subprocess
 import sys
@@ -39,7 +41,7 @@ def texts(folder, lang, rows):
         f.write(''.join(f'{k}\t{v}\n' for k, v in rows.items()))
 
 
-def check(lang, local, terms, catalogue):
+def check(lang, local, terms, catalogue, page_terms=None):
     d = tempfile.mkdtemp()
     texts(d, 'en', {92: 'Time base', 94: 'Roll', 98: 'Probe 1:10', 136: 'Time base'})
     texts(d, lang, local)
@@ -48,8 +50,13 @@ def check(lang, local, terms, catalogue):
     po = os.path.join(d, 'x.po')
     with open(po, 'w', encoding='utf-8') as f:
         f.write(catalogue)
+    rules = '-'
+    if page_terms is not None:
+        rules = os.path.join(d, 'page_terms.tsv')
+        with open(rules, 'w', encoding='utf-8') as f:
+            f.write(page_terms)
     r = subprocess.run([sys.executable, CHECK, '--lang', lang, '--terms', os.path.join(d, 'terms.tsv'),
-                        '--texts', d, po], capture_output=True, text=True)
+                        '--texts', d, '--page-terms', rules, po], capture_output=True, text=True)
     return r.returncode, r.stderr.replace(po, 'x.po')
 
 
@@ -110,6 +117,62 @@ class CheckTerms(unittest.TestCase):
                 rc, err = self.run_check('**Развертка**', 'бегущая развертка', 'щуп 1:10', terms)
                 self.assertEqual(rc, 1)
                 self.assertIn(want, err)
+
+
+PAGE_TERMS = ('same\tshorted (coil|turns)\tbg\tмеждунавивков\n'
+              'same\tshorted (coil|turns)\tru\tмежвитков\n'
+              'avoid\tbg\tхлабин\tplug\t"хлабина" is the spark plug\'s gap: say "въздушна междина"\n')
+FAULTS = '''# test catalogue
+
+#: bullet: INJECTOR/PKHDV.OBM INJECTOR/PKHDVA.OBM
+msgid "**Peak reached very fast**: shorted coil."
+msgstr "{a}"
+
+#: bullet: SENSORS/CKPINDUC.OBM
+msgid "**Pulse too small**: air gap too large."
+msgstr "{b}"
+
+#: bullet: IGNITION/IGN_DI.OBM
+msgid "**High firing line**: worn plug or wide plug gap."
+msgstr "{c}"
+'''
+
+
+class PageTerms(unittest.TestCase):
+    def run_check(self, a, b, c, lang='bg', rules=PAGE_TERMS):
+        return check(lang, {}, '136\n', FAULTS.format(a=a, b=b, c=c), rules)
+
+    def test_one_name_passes_in_any_form(self):
+        rc, err = self.run_check('**Пикът се достига бързо**: междунавивково късо в бобината.',
+                                 '**Импулсът е малък**: твърде голяма въздушна междина.',
+                                 '**Висока линия на пробив**: износена свещ или голяма хлабина.')
+        self.assertEqual(rc, 0, err)
+        # Each language keeps its own rules; an untranslated text is not checked.
+        rc, err = self.run_check('**Пик очень быстро**: межвитковое замыкание.', '', '', lang='ru')
+        self.assertEqual(rc, 0, err)
+
+    def test_other_name_or_avoided_word_fails_with_place(self):
+        cases = [
+            ('**Пикът се достига бързо**: късо в бобината.', 'въздушна междина', 'хлабина',
+             'x.po:5: INJECTOR/PKHDV.OBM INJECTOR/PKHDVA.OBM [bg]: "shorted coil" has one name on every page: '
+             'say "междунавивков" (page_terms.tsv:1)'),
+            ('междунавивково късо', '**Импулсът е малък**: твърде голяма хлабина.', 'хлабина',
+             'x.po:9: SENSORS/CKPINDUC.OBM [bg]: "хлабин": "хлабина" is the spark plug\'s gap: '
+             'say "въздушна междина" (page_terms.tsv:3)'),
+        ]
+        for a, b, c, want in cases:
+            with self.subTest(want=want):
+                rc, err = self.run_check(a, b, c)
+                self.assertEqual(rc, 1)
+                self.assertIn(want, err)
+                self.assertEqual(err.count('(page_terms.tsv:'), 1, err)
+
+    def test_broken_rules_refused(self):
+        for rules in ['same\tshorted (coil\tbg\tx\n', 'same\tshorted\tbg\n', 'avoid\tbg\t\t-\twhy\n']:
+            with self.subTest(rules=rules):
+                rc, err = self.run_check('x', 'y', 'z', rules=rules)
+                self.assertEqual(rc, 1)
+                self.assertIn('page_terms.tsv:1: expected', err)
 
 
 if __name__ == '__main__':

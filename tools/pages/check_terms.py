@@ -22,6 +22,18 @@ Its translation must then contain the item's wording in that language
 quotes or bold where the grammar needs it. Items that share an English
 wording (e.g. "Normal") may use any of their translations.
 
+The same run holds the pages' own technical terms to one name per thing
+(data/pages/page_terms.tsv): a fault, a part or a phase that one page names
+in a language is named alike on every page, and a word that reads as a calque
+or means something else to a technician is not used:
+  same<TAB>ENGLISH<TAB>LANG<TAB>WORD[|WORD...]
+      a text whose English matches the regular expression ENGLISH (letter
+      case aside) says one of the WORDs in LANG (letter case aside, as part
+      of a longer word too, so a stem covers the grammatical forms);
+  avoid<TAB>LANG<TAB>WORD<TAB>UNLESS<TAB>WHY
+      LANG's texts do not contain WORD, except where the English matches the
+      regular expression UNLESS ("-": nowhere); WHY says what to write.
+
 Errors name the catalogue line, the pages and the language, and the exit
 status is 1; a broken terms file is reported the same way.
 """
@@ -64,42 +76,87 @@ def read_catalogue(path):
     return out
 
 
-def read_terms(path, english):
-    """Ids whose whole wording counts as a name, page-bound names, and phrases."""
-    items, bound, phrases = set(), {}, []
+def rows(path):
+    """(line number, tab-separated columns) of a rule file, without blank and comment lines."""
     with open(path, encoding='utf-8') as f:
         for n, line in enumerate(f, 1):
             line = line.rstrip('\n')
-            if not line.strip() or line.startswith('#'):
-                continue
-            cols = line.split('\t')
-            key = cols[0]
-            try:
-                if '-' in key:
-                    lo, hi = (int(k) for k in key.split('-'))
-                    ids = range(lo, hi + 1)
-                else:
-                    ids = [int(key)]
-            except ValueError:
-                raise Fail(f'{path}:{n}: expected "ID[-ID]", "ID<TAB>English phrase" '
-                           f'or "ID<TAB>PAGE<TAB>English text"')
-            ids = [i for i in ids if i in english]
-            if not ids:
-                raise Fail(f'{path}:{n}: no interface text with id {key}')
-            if len(cols) == 1:
-                items.update(ids)
-                continue
-            if len(ids) != 1 or len(cols) > 3:
-                raise Fail(f'{path}:{n}: a phrase or a page-bound text names one text id')
-            phrase = cols[-1]
-            if not set(words(english[ids[0]])) <= set(words(phrase)):
-                raise Fail(f'{path}:{n}: phrase "{phrase}" lacks a word of the interface wording '
-                           f'"{english[ids[0]]}" of text {ids[0]}')
-            if len(cols) == 3:
-                bound[(cols[1], fold(phrase))] = ids[0]
+            if line.strip() and not line.startswith('#'):
+                yield n, line.split('\t')
+
+
+def read_terms(path, english):
+    """Ids whose whole wording counts as a name, page-bound names, and phrases."""
+    items, bound, phrases = set(), {}, []
+    for n, cols in rows(path):
+        key = cols[0]
+        try:
+            if '-' in key:
+                lo, hi = (int(k) for k in key.split('-'))
+                ids = range(lo, hi + 1)
             else:
-                phrases.append((phrase, ids[0], n))
+                ids = [int(key)]
+        except ValueError:
+            raise Fail(f'{path}:{n}: expected "ID[-ID]", "ID<TAB>English phrase" '
+                       f'or "ID<TAB>PAGE<TAB>English text"')
+        ids = [i for i in ids if i in english]
+        if not ids:
+            raise Fail(f'{path}:{n}: no interface text with id {key}')
+        if len(cols) == 1:
+            items.update(ids)
+            continue
+        if len(ids) != 1 or len(cols) > 3:
+            raise Fail(f'{path}:{n}: a phrase or a page-bound text names one text id')
+        phrase = cols[-1]
+        if not set(words(english[ids[0]])) <= set(words(phrase)):
+            raise Fail(f'{path}:{n}: phrase "{phrase}" lacks a word of the interface wording '
+                       f'"{english[ids[0]]}" of text {ids[0]}')
+        if len(cols) == 3:
+            bound[(cols[1], fold(phrase))] = ids[0]
+        else:
+            phrases.append((phrase, ids[0], n))
     return items, bound, phrases
+
+
+def read_page_terms(path, lang):
+    """The page-term rules of one language: [(line, English pattern, words)], [(line, word, unless, why)]."""
+    same, avoid = [], []
+    for n, cols in rows(path):
+        try:
+            if cols[0] == 'same' and len(cols) == 4:
+                if cols[2] == lang:
+                    words_ = [w for w in cols[3].split('|') if w]
+                    if not words_:
+                        raise re.error('no word')
+                    same.append((n, re.compile(cols[1], re.IGNORECASE), words_))
+                else:
+                    re.compile(cols[1])
+            elif cols[0] == 'avoid' and len(cols) == 5 and cols[2]:
+                unless = None if cols[3] == '-' else re.compile(cols[3], re.IGNORECASE)
+                if cols[1] == lang:
+                    avoid.append((n, cols[2], unless, cols[4]))
+            else:
+                raise ValueError
+        except (ValueError, re.error):
+            raise Fail(f'{path}:{n}: expected "same<TAB>ENGLISH<TAB>LANG<TAB>WORD[|WORD]" or '
+                       f'"avoid<TAB>LANG<TAB>WORD<TAB>UNLESS<TAB>WHY" with valid regular expressions')
+    return same, avoid
+
+
+def page_term_errors(lang, path, line, refs, msgid, msgstr, same, avoid):
+    pages = ' '.join([p for _, ps in refs for p in ps][:3])
+    have = msgstr.casefold()
+    errors = []
+    for n, pattern, wanted in same:
+        m = pattern.search(msgid)
+        if m and not any(w.casefold() in have for w in wanted):
+            alts = ' or '.join(f'"{w}"' for w in wanted)
+            errors.append(f'{path}:{line}: {pages} [{lang}]: "{m.group(0)}" has one name on every page: '
+                          f'say {alts} (page_terms.tsv:{n})')
+    for n, word, unless, why in avoid:
+        if word.casefold() in have and not (unless and unless.search(msgid)):
+            errors.append(f'{path}:{line}: {pages} [{lang}]: "{word}": {why} (page_terms.tsv:{n})')
+    return errors
 
 
 def fold(s):
@@ -134,7 +191,7 @@ def named_items(refs, msgid, by_english, bound, phrases):
     return found
 
 
-def check(lang, catalogues, terms, texts_dir):
+def check(lang, catalogues, terms, texts_dir, page_terms=None):
     ed = textgen.EDITIONS['B']
     english = textgen.read_texts(os.path.join(texts_dir, ed['folder'], 'en.txt'), TEXT_COUNT)
     local = textgen.read_texts(os.path.join(texts_dir, ed['folder'], lang + '.txt'), TEXT_COUNT)
@@ -142,11 +199,13 @@ def check(lang, catalogues, terms, texts_dir):
     by_english = {}
     for tid in sorted(items):
         by_english.setdefault(fold(english[tid]), []).append(tid)
+    same, avoid = read_page_terms(page_terms, lang) if page_terms else ([], [])
     errors = []
     for path in catalogues:
         for line, refs, msgid, msgstr in read_catalogue(path):
             if not msgstr:
                 continue
+            errors += page_term_errors(lang, path, line, refs, msgid, msgstr, same, avoid)
             have = fold(msgstr)
             seen = set()
             for said, ids, pages in named_items(refs, msgid, by_english, bound, phrases):
@@ -167,10 +226,13 @@ def main(argv):
     ap.add_argument('--lang', required=True)
     ap.add_argument('--terms', default=os.path.join(top, 'data', 'pages', 'interface_terms.tsv'))
     ap.add_argument('--texts', default=os.path.join(top, 'data', 'texts'))
+    ap.add_argument('--page-terms', default=os.path.join(top, 'data', 'pages', 'page_terms.tsv'),
+                    help='the pages\' own terms ("-": none)')
     ap.add_argument('catalogues', nargs='+')
     a = ap.parse_args(argv)
     try:
-        errors = check(a.lang, a.catalogues, a.terms, a.texts)
+        errors = check(a.lang, a.catalogues, a.terms, a.texts,
+                       None if a.page_terms == '-' else a.page_terms)
     except (Fail, textgen.Fail, OSError) as e:
         print(f'check_terms: {e}', file=sys.stderr)
         return 1
@@ -178,7 +240,7 @@ def main(argv):
         print(e, file=sys.stderr)
     if errors:
         print(f'check_terms [{a.lang}]: {len(errors)} page texts name an interface item in other '
-              f'words than the screen', file=sys.stderr)
+              f'words than the screen, or a thing in other words than the other pages', file=sys.stderr)
         return 1
     return 0
 

@@ -24,6 +24,7 @@
 
 #include "platform/png.h"
 #include "tools/obm/obm_writer.h"
+#include "tools/pages/signal_measure.h"
 
 namespace {
 
@@ -371,9 +372,349 @@ std::size_t count_of(const std::string& s, const std::string& what) {
     return n;
 }
 
+// ------------------------------------------------------------------ numbers
+// A number of a test page that describes the test's good signal is declared
+// once on its page and shown from the declaration wherever the page states
+// it; the English render measures each on the test's own signal (see
+// signal_measure.h) and holds the sketch's labelled spans and levels to it.
+[[noreturn]] void fail(const std::string& where, const std::string& what);
+
+struct Number {
+    std::string name, where;
+    std::string lo_text, hi_text;  // as written, for the page
+    double lo = 0.0, hi = 0.0, tol = 0.0;
+    bool range = false;
+    std::string unit;
+    pages::Measure m;
+    std::string what;  // "max of channel B", for messages
+    bool used = false;
+};
+
+struct PageNumbers {
+    int preset = -1;
+    std::map<std::string, Number> by_name;
+    std::vector<std::string> order;
+};
+PageNumbers g_numbers;
+// Only the English render measures: the numbers and the drawing are the same
+// in every language.
+bool g_measure = false;
+
+std::string number_text(const std::string& written) {
+    std::string s = written;
+    if (g_lang.decimal_comma) std::replace(s.begin(), s.end(), '.', ',');
+    if (!s.empty() && s[0] == '-') s = "\u2212" + s.substr(1);
+    return s;
+}
+
+std::string shown(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.3g", std::fabs(v) < 1e-9 ? 0.0 : v);
+    return b;
+}
+
+std::string stated(const Number& n) {
+    if (n.range) return n.lo_text + " to " + n.hi_text + " " + n.unit + (n.tol > 0.0 ? " ±" + shown(n.tol) : "");
+    return n.lo_text + " " + n.unit + " ±" + shown(n.tol);
+}
+
+bool accepts(const Number& n, double x) {
+    if (n.range) return x >= n.lo - n.tol && x <= n.hi + n.tol;
+    return std::fabs(x - n.lo) <= n.tol;
+}
+
+// The placeholders {NAME}, {NAME.lo} and {NAME.hi} of a text, in order.
+std::vector<std::string> placeholders(const std::string& s) {
+    std::vector<std::string> out;
+    for (std::size_t a = s.find('{'); a != std::string::npos; a = s.find('{', a + 1)) {
+        const std::size_t b = s.find('}', a);
+        if (b == std::string::npos) break;
+        out.push_back(s.substr(a + 1, b - a - 1));
+    }
+    return out;
+}
+
+const Number* number_named(const std::string& ref) {
+    const std::string name = ref.substr(0, ref.find('.'));
+    auto it = g_numbers.by_name.find(name);
+    return it == g_numbers.by_name.end() ? nullptr : &it->second;
+}
+
+// The text with each placeholder replaced by its number as the language
+// writes it.
+std::string with_numbers(const std::string& s) {
+    if (s.find('{') == std::string::npos) return s;
+    std::string out;
+    std::size_t at = 0;
+    for (std::size_t a = s.find('{'); a != std::string::npos; a = s.find('{', at)) {
+        const std::size_t b = s.find('}', a);
+        if (b == std::string::npos) break;
+        out += s.substr(at, a - at);
+        const std::string ref = s.substr(a + 1, b - a - 1);
+        const std::string part = ref.find('.') == std::string::npos ? "" : ref.substr(ref.find('.') + 1);
+        auto it = g_numbers.by_name.find(ref.substr(0, ref.find('.')));
+        if (it == g_numbers.by_name.end()) {
+            problem("no number \"" + ref.substr(0, ref.find('.')) + "\" is declared on this page");
+            out += ref;
+        } else {
+            Number& n = it->second;
+            n.used = true;
+            if (n.range && part.empty())
+                problem("\"{" + ref + "}\" names a range: write {" + n.name + ".lo} and {" + n.name + ".hi}");
+            else if (!n.range && !part.empty())
+                problem("\"{" + ref + "}\" names one value: write {" + n.name + "}");
+            else if (!part.empty() && part != "lo" && part != "hi")
+                problem("\"{" + ref + "}\": a range has the ends .lo and .hi");
+            out += number_text(part == "hi" ? n.hi_text : n.lo_text);
+        }
+        at = b + 1;
+    }
+    return out + s.substr(at);
+}
+
+bool is_number(const std::string& s, double& v) {
+    char* end = nullptr;
+    v = std::strtod(s.c_str(), &end);
+    return end != s.c_str() && *end == '\0';
+}
+
+// number NAME CHANNEL WHAT [at L U | from L U to L U | up|down L U to [CH] up|down L U] [gap T U] [times N] [during T0..T1 U] = VALUE[..HI] UNIT [±TOL[%]]
+void declare_number(const std::string& where, const std::string& rest) {
+    g_ctx.where = where;
+    const std::size_t eq = rest.find(" = ");
+    auto bad = [&](const std::string& why) {
+        fail(where, why + " (number NAME A|B WHAT [at LEVEL UNIT] [from LEVEL UNIT to LEVEL UNIT] "
+                          "[gap T UNIT] [times N] [during T0..T1 UNIT] = VALUE[..HI] UNIT [±TOL[%]])");
+    };
+    if (eq == std::string::npos) bad("a number needs ' = ' and its value");
+    std::vector<std::string> lhs, rhs;
+    {
+        std::istringstream a(rest.substr(0, eq)), b(rest.substr(eq + 3));
+        for (std::string w; a >> w;) lhs.push_back(w);
+        for (std::string w; b >> w;) rhs.push_back(w);
+    }
+    if (lhs.size() < 3 || rhs.size() < 2) bad("a number needs its name, channel, measurement, value and unit");
+    Number n;
+    n.name = lhs[0];
+    n.where = where;
+    for (char c : n.name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') bad("a number's name is letters, digits and _");
+    if (lhs[1] != "A" && lhs[1] != "B") bad("the channel must be A or B");
+    n.m.channel = lhs[1] == "A" ? 0 : 1;
+    n.m.what = lhs[2];
+    const std::string base = g_numbers.preset >= 0 ? pages::channel_unit(g_numbers.preset, n.m.channel) : "V";
+    auto level = [&](std::size_t i, double& out) {
+        double v = 0.0;
+        if (i + 1 >= lhs.size() || !is_number(lhs[i], v)) bad("a level needs its value and unit");
+        const double f = pages::unit_factor(lhs[i + 1], base);
+        if (f == 0.0) bad("the level's unit " + lhs[i + 1] + " is not channel " + lhs[1] + "'s " + base);
+        out = v / f;
+    };
+    bool has_at = false, has_from = false;
+    for (std::size_t i = 3; i < lhs.size();) {
+        if (lhs[i] == "at") {
+            level(i + 1, n.m.level);
+            has_at = true;
+            i += 3;
+        } else if (lhs[i] == "from" && i + 5 < lhs.size() && lhs[i + 3] == "to") {
+            level(i + 1, n.m.level);
+            level(i + 4, n.m.level2);
+            has_from = true;
+            i += 6;
+        } else if ((lhs[i] == "up" || lhs[i] == "down") && n.m.what == "delay" && !has_at) {
+            // delay up|down LEVEL UNIT to [A|B] up|down LEVEL UNIT
+            n.m.up = lhs[i] == "up";
+            level(i + 1, n.m.level);
+            std::size_t j = i + 3;
+            if (j >= lhs.size() || lhs[j] != "to") bad("delay up|down LEVEL UNIT to [A|B] up|down LEVEL UNIT");
+            ++j;
+            n.m.channel2 = n.m.channel;
+            if (j < lhs.size() && (lhs[j] == "A" || lhs[j] == "B")) n.m.channel2 = lhs[j++] == "A" ? 0 : 1;
+            if (j >= lhs.size() || (lhs[j] != "up" && lhs[j] != "down"))
+                bad("delay up|down LEVEL UNIT to [A|B] up|down LEVEL UNIT");
+            n.m.up2 = lhs[j] == "up";
+            const std::string base2 =
+                g_numbers.preset >= 0 ? pages::channel_unit(g_numbers.preset, n.m.channel2) : "V";
+            double v2 = 0.0;
+            if (j + 2 >= lhs.size() || !is_number(lhs[j + 1], v2)) bad("a level needs its value and unit");
+            const double f2 = pages::unit_factor(lhs[j + 2], base2);
+            if (f2 == 0.0) bad("the level's unit " + lhs[j + 2] + " is not " + base2);
+            n.m.level2 = v2 / f2;
+            has_at = true;
+            i = j + 3;
+        } else if (lhs[i] == "times" && i + 1 < lhs.size()) {
+            if (!is_number(lhs[i + 1], n.m.times) || n.m.times <= 0.0) bad("times N, N a number above 0");
+            i += 2;
+        } else if (lhs[i] == "gap" && i + 2 < lhs.size()) {
+            double g = 0.0;
+            const double f = pages::unit_factor(lhs[i + 2], "ms");
+            if (!is_number(lhs[i + 1], g) || g <= 0.0 || f == 0.0) bad("gap T UNIT, T a time (s, ms, µs)");
+            n.m.gap_ms = g / f;
+            i += 3;
+        } else if (lhs[i] == "during" && i + 2 < lhs.size()) {
+            const std::string& w = lhs[i + 1];
+            const std::size_t dots = w.find("..");
+            double a = 0.0, b = 0.0;
+            if (dots == std::string::npos || !is_number(w.substr(0, dots), a) || !is_number(w.substr(dots + 2), b) ||
+                b <= a)
+                bad("during T0..T1 UNIT, T0 before T1");
+            const double f = pages::unit_factor(lhs[i + 2], "ms");
+            if (f == 0.0) bad("the window's unit must be a time (s, ms, µs)");
+            n.m.from_ms = a / f;
+            n.m.to_ms = b / f;
+            i += 3;
+        } else {
+            bad("unexpected '" + lhs[i] + "'");
+        }
+    }
+    const std::string& w = n.m.what;
+    const bool crossing = w == "period" || w == "freq" || w == "high" || w == "low" || w == "peaks";
+    if (crossing && !has_at) bad(w + " needs the level it is measured at: at LEVEL UNIT");
+    if ((w == "rise" || w == "fall" || w == "ramp") && !has_from) bad(w + " needs from LEVEL UNIT to LEVEL UNIT");
+    if (w == "delay" && !has_at) bad("delay up|down LEVEL UNIT to [A|B] up|down LEVEL UNIT");
+    n.what = w + " of channel " + lhs[1];
+    if (w == "delay") n.what = "delay from channel " + lhs[1] + " to channel " + std::string(n.m.channel2 ? "B" : "A");
+    if (n.m.times != 1.0) n.what += " times " + shown(n.m.times);
+    const std::string& v = rhs[0];
+    const std::size_t dots = v.find("..");
+    n.range = dots != std::string::npos;
+    n.lo_text = n.range ? v.substr(0, dots) : v;
+    n.hi_text = n.range ? v.substr(dots + 2) : v;
+    if (!is_number(n.lo_text, n.lo) || !is_number(n.hi_text, n.hi) || n.hi < n.lo) bad("bad value '" + v + "'");
+    n.unit = rhs[1];
+    if (rhs.size() > 2) {
+        std::string t = rhs[2];
+        if (t.rfind("±", 0) == 0) t = t.substr(std::strlen("±"));
+        else if (t.rfind("+-", 0) == 0) t = t.substr(2);
+        else bad("the tolerance is written ±TOL");
+        const bool percent = !t.empty() && t.back() == '%';
+        if (percent) t.pop_back();
+        if (!is_number(t, n.tol) || n.tol < 0) bad("bad tolerance '" + rhs[2] + "'");
+        if (percent) n.tol = n.tol / 100.0 * std::fabs(n.lo);
+    } else if (!n.range) {
+        bad("a single value needs its tolerance (±TOL)");
+    }
+    if (rhs.size() > 3) bad("unexpected '" + rhs[3] + "'");
+    if (g_numbers.by_name.count(n.name)) bad("number \"" + n.name + "\" declared twice on this page");
+    g_numbers.order.push_back(n.name);
+    g_numbers.by_name[n.name] = n;
+}
+
+// The measured values of a number in its own unit, or why there are none.
+std::vector<double> measured(const Number& n, std::string& why) {
+    const pages::Measured r = pages::measure(g_numbers.preset, n.m);
+    if (!r.error.empty()) {
+        why = r.error;
+        return {};
+    }
+    const double f = pages::unit_factor(n.unit, r.unit);
+    if (f == 0.0) {
+        why = "its unit " + n.unit + " is not the " + r.unit + " the " + n.what + " is measured in";
+        return {};
+    }
+    std::vector<double> out;
+    for (double x : r.values) out.push_back(x * f);
+    if (out.empty()) {
+        const std::string level_unit = pages::channel_unit(g_numbers.preset, n.m.channel);
+        why = "the signal has no " + n.m.what + " there";
+        if (n.m.what == "rise" || n.m.what == "fall" || n.m.what == "ramp")
+            why = "the signal never passes from " + shown(n.m.level) + " to " + shown(n.m.level2) + " " + level_unit;
+        else if (n.m.what != "max" && n.m.what != "min" && n.m.what != "mean")
+            why = "the signal does not cross " + shown(n.m.level) + " " + level_unit + " often enough";
+    }
+    return out;
+}
+
+std::string gives(const std::vector<double>& xs, const std::string& unit) {
+    const double lo = *std::min_element(xs.begin(), xs.end()), hi = *std::max_element(xs.begin(), xs.end());
+    if (shown(lo) == shown(hi)) return shown(lo) + " " + unit;
+    return shown(lo) + " to " + shown(hi) + " " + unit;
+}
+
+// Holds every declared number of the page to its signal.
+void check_numbers() {
+    if (!g_measure) return;
+    for (const std::string& name : g_numbers.order) {
+        const Number& n = g_numbers.by_name[name];
+        g_ctx.where = n.where;
+        if (!n.used) problem("number \"" + n.name + "\" is declared but the page never shows it");
+        if (g_numbers.preset < 0) {
+            problem("number \"" + n.name + "\": no test shows this page, so no signal can be measured");
+            continue;
+        }
+        std::string why;
+        const std::vector<double> xs = measured(n, why);
+        if (xs.empty()) {
+            problem("number \"" + n.name + "\" (" + n.what + "): " + why);
+            continue;
+        }
+        for (double x : xs)
+            if (!accepts(n, x)) {
+                problem("number \"" + n.name + "\" (" + n.what + ") says " + stated(n) + "; the signal gives " +
+                        gives(xs, n.unit));
+                break;
+            }
+    }
+}
+
+// A span or level of a sketch whose text shows a declared number: its drawn
+// size (SKETCH, in the number's unit) is held to the same check as the number.
+void check_sketch_number(const std::string& kind, const std::string& en, double sketch, const std::string& unit_of_sketch) {
+    if (!g_measure || g_numbers.preset < 0) return;
+    for (const std::string& ref : placeholders(en)) {
+        const Number* n = number_named(ref);
+        if (!n) continue;
+        double v = sketch;
+        if (!unit_of_sketch.empty()) {
+            const double f = pages::unit_factor(n->unit, unit_of_sketch);
+            if (f == 0.0) {
+                problem(kind + " \"" + en + "\" shows " + n->unit + ", the sketch's time base is in " + unit_of_sketch);
+                return;
+            }
+            v = sketch * f;
+        }
+        std::string why;
+        const std::vector<double> xs = measured(*n, why);
+        if (xs.empty()) return;  // check_numbers says why
+        bool ok = true;
+        for (double x : xs) ok = ok && std::fabs(v - x) <= (n->range ? 0.0 : n->tol) + 1e-9;
+        if (n->range) ok = accepts(*n, v);
+        if (!ok)
+            problem(kind + " \"" + en + "\" is drawn at " + shown(v) + " " + n->unit + "; " + n->name + " says " +
+                    stated(*n) + " and the signal gives " + gives(xs, n->unit));
+        return;
+    }
+}
+
+// A sketch text that states a signal's number outright instead of through a
+// declaration escapes the check.
+void check_undeclared(const std::string& kind, const std::string& en) {
+    if (!g_measure || g_numbers.preset < 0) return;
+    static const std::set<std::string> units = {"V", "mV", "kV", "A", "mA", "s", "ms", "µs", "Hz", "kHz", "kPa", "MPa"};
+    std::istringstream in(en);
+    std::string prev, w;
+    while (in >> w) {
+        while (!w.empty() && (w.back() == ',' || w.back() == ':' || w.back() == ')' || w.back() == ';')) w.pop_back();
+        double v = 0.0;
+        std::string p = prev;
+        if (!p.empty() && p[0] == '(') p = p.substr(1);
+        if (units.count(w) && is_number(p, v)) {
+            problem(kind + " \"" + en + "\" states " + p + " " + w +
+                    " outright: declare it (number ...) and write its {name}, so that the signal checks it");
+            return;
+        }
+        prev = w;
+    }
+}
+
 // The text shown for an English text on the current page. KIND tells the
 // translator where it stands (in the catalogue's reference comment).
-std::string tr(const std::string& kind, const std::string& en) {
+std::string tr_words(const std::string& kind, const std::string& en);
+
+// The shown text: the language's words with the page's numbers written in.
+std::string tr(const std::string& kind, const std::string& en) { return with_numbers(tr_words(kind, en)); }
+
+std::string tr_words(const std::string& kind, const std::string& en) {
     if (!translatable(en)) return en;
     Entry& e = g_lang.seen[en];
     if (e.refs.empty()) g_lang.order.push_back(en);
@@ -398,6 +739,12 @@ std::string tr(const std::string& kind, const std::string& en) {
         problem("the translation of \"" + en + "\" must keep the **bold** marks");
     if (count_of(t, "|") != count_of(en, "|") && kind != "box")
         problem("the translation of \"" + en + "\" must keep its '|' separators");
+    {
+        std::vector<std::string> a = placeholders(en), b = placeholders(t);
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        if (a != b) problem("the translation of \"" + en + "\" must show the same numbers {…} as the English");
+    }
     return t;
 }
 
@@ -1050,6 +1397,14 @@ std::string fmt(float v) {
     return b;
 }
 
+// An axis number as the texts write it: a negative one with the minus sign,
+// not the hyphen.
+std::string axis_number(float v) {
+    std::string s = fmt(v);
+    if (!s.empty() && s[0] == '-') s = "\u2212" + s.substr(1);
+    return s;
+}
+
 void scope(Page& pg, const std::string& where, int height, const std::vector<Line>& body) {
     ChannelScale sa, sb;
     std::string time_label;
@@ -1061,11 +1416,23 @@ void scope(Page& pg, const std::string& where, int height, const std::vector<Lin
     };
     std::vector<Piece> pieces;
     std::vector<std::vector<std::string>> extras;
+    std::vector<std::string> extras_en;  // the English text of each, for its numbers
+    double ms_per_div = 0.0;             // from the time base, for spans
     for (const Line& l : body) {
         g_ctx.where = l.where;
         auto t = tokens(l.cmd + " " + l.rest);
         if (t[0] == "time") {
             time_label = t.size() > 1 ? tr("time base", t[1]) : "";
+            if (t.size() > 1) {  // "0.5 ms/div"
+                std::istringstream in(t[1]);
+                double v = 0.0;
+                std::string u;
+                if (in >> v >> u) while (!u.empty() && (u.back() == ',' || u.back() == ';')) u.pop_back();
+                if (u.size() > 4 && u.compare(u.size() - 4, 4, "/div") == 0) {
+                    const double f = pages::unit_factor(u.substr(0, u.size() - 4), "ms");
+                    if (f > 0.0) ms_per_div = v / f;
+                }
+            }
         } else if (t[0] == "rangeA" || t[0] == "rangeB") {
             ChannelScale& s = t[0] == "rangeA" ? sa : sb;
             if (t.size() < 4) fail(l.where, "rangeX LO HI \"label\"");
@@ -1082,10 +1449,15 @@ void scope(Page& pg, const std::string& where, int height, const std::vector<Lin
         } else if (t[0] == "label" || t[0] == "arrow" || t[0] == "levelA" || t[0] == "levelB" ||
                    t[0] == "span") {
             const std::size_t text_at = t[0] == "label" ? 3 : t[0] == "span" ? 4 : 2;
-            if (t[0] != "arrow" && t.size() > text_at)
+            std::string en;
+            if (t[0] != "arrow" && t.size() > text_at) {
+                en = t[text_at];
+                check_undeclared(t[0] == "label" ? "sketch label" : t[0] == "span" ? "span" : "level text", en);
                 t[text_at] = tr(t[0] == "label" ? "sketch label" : t[0] == "span" ? "sketch span" : "sketch level",
                                 t[text_at]);
+            }
             extras.push_back(t);
+            extras_en.push_back(en);
             extras.back().push_back(l.where);
         } else {
             fail(l.where, "unknown scope line '" + t[0] + "'");
@@ -1136,11 +1508,11 @@ void scope(Page& pg, const std::string& where, int height, const std::vector<Lin
     for (int i = 0; i <= 8; ++i) {
         const float y = gy0 + (gy1 - gy0) * i / 8;
         if (sa.used) {
-            const std::string s = fmt(sa.hi - (sa.hi - sa.lo) * i / 8);
+            const std::string s = axis_number(sa.hi - (sa.hi - sa.lo) * i / 8);
             text_run(&cv, gx0 - 8 - text_width(s, 16, 0), y + 6, s, 16, 0, hex("A"));
         }
         if (sb.used) {
-            const std::string s = fmt(sb.hi - (sb.hi - sb.lo) * i / 8);
+            const std::string s = axis_number(sb.hi - (sb.hi - sb.lo) * i / 8);
             text_run(&cv, gx1 + 8, y + 6, s, 16, 0, hex("B"));
         }
     }
@@ -1150,11 +1522,14 @@ void scope(Page& pg, const std::string& where, int height, const std::vector<Lin
         for (auto& q : p) o.push_back({X(q.first), std::clamp(Y(s, q.second), gy0 + 1, gy1 - 1)});
         return o;
     };
-    for (auto& e : extras) {
+    for (std::size_t k = 0; k < extras.size(); ++k) {
+        const auto& e = extras[k];
         const std::string& w = e.back();
         if (e[0] == "levelA" || e[0] == "levelB") {
             const ChannelScale& s = e[0] == "levelA" ? sa : sb;
             const float y = Y(s, num(w, e[1]));
+            g_ctx.where = w;
+            check_sketch_number("level text", extras_en[k], num(w, e[1]), "");
             cv.layout = &lay;
             cv.shape_what = "level line (" + line_of(w) + ")";
             polyline(cv, {{gx0, y}, {gx1, y}}, 1.5f, hex(e[0] == "levelA" ? "#6C8CF0" : "#F08080"), 6);
@@ -1184,7 +1559,8 @@ void scope(Page& pg, const std::string& where, int height, const std::vector<Lin
     if (!tra.empty()) polyline(cv, clip(tra, sa), 2.6f, hex("A"));
     cv.shape_what = "trace of channel B";
     if (!trb.empty()) polyline(cv, clip(trb, sb), 2.6f, hex("B"));
-    for (auto& e : extras) {
+    for (std::size_t k = 0; k < extras.size(); ++k) {
+        const auto& e = extras[k];
         const std::string& w = e.back();
         if (e[0] == "label") {  // label XDIV YDIV "text" [colour]
             if (e.size() < 5) fail(w, "label X Y \"text\"");
@@ -1213,6 +1589,11 @@ void scope(Page& pg, const std::string& where, int height, const std::vector<Lin
             const std::string align = e.size() > 6 ? e[5] : "";
             if (!align.empty() && align != "left" && align != "right") fail(w, "span alignment must be left or right");
             const float x0 = X(num(w, e[1])), x1 = X(num(w, e[2]));
+            g_ctx.where = w;
+            if (!placeholders(extras_en[k]).empty() && ms_per_div <= 0.0)
+                problem("span \"" + extras_en[k] + "\" shows a number, but the time base gives no time per division");
+            else
+                check_sketch_number("span", extras_en[k], std::fabs(num(w, e[2]) - num(w, e[1])) * ms_per_div, "ms");
             // the text stands clear of the arrow's heads, descenders too
             const float y = std::clamp(Ydiv(num(w, e[3])), gy0 + 28, gy1 - 6);
             cv.shape_what = "span arrow (" + line_of(w) + ")";
@@ -1865,6 +2246,7 @@ plat::RgbImage to_image(const Canvas& cv, int height) {
 
 void finish(Page& pg, Output& o, const std::string& where) {
     if (!pg.cv) return;
+    check_numbers();
     if (o.out_dir.empty()) {  // extraction only reads the texts
         pg.cv = nullptr;
         return;
@@ -1928,6 +2310,12 @@ void render_file(const std::string& file, Output& o) {
             pg.path = l.rest;
             g_ctx.page = pg.path;
             page_where = l.where;
+            // The page's numbers first: any text may show them.
+            g_numbers = PageNumbers();
+            g_numbers.preset = pages::preset_of_page(pg.path);
+            for (std::size_t j = i + 1; j < lines.size() && lines[j].cmd != "page"; ++j)
+                if (lines[j].cmd == "number") declare_number(lines[j].where, lines[j].rest);
+            g_ctx.where = l.where;
             if (pg.path.empty() || pg.path.size() > 58) fail(l.where, "page path must be 1..58 characters");
             if (!o.pages.insert(pg.path).second) fail(l.where, "page " + pg.path + " defined twice");
             static Canvas canvas;
@@ -1960,6 +2348,8 @@ void render_file(const std::string& file, Output& o) {
                           tr("table value", trim(l.rest.substr(bar + 1)))});
         } else if (l.cmd == "link" || l.cmd == "back") {
             link_button(pg, l.where, l.rest, l.cmd == "back");
+        } else if (l.cmd == "number") {
+            // declared when the page began
         } else if (l.cmd == "space") {
             pg.y += static_cast<int>(num(l.where, l.rest));
         } else if (l.cmd == "scope" || l.cmd == "diagram") {
@@ -2015,6 +2405,7 @@ int main(int argc, char** argv) {
     // The languages that write 0,5 where English writes 0.5.
     static const std::set<std::string> comma = {"bg", "de", "fr", "hu", "ru", "sk"};
     g_lang.decimal_comma = comma.count(g_lang.code) != 0;
+    g_measure = g_lang.code.empty() && extract.empty();
     if (FT_Init_FreeType(&g_fonts.lib) ||
         FT_New_Face(g_fonts.lib, (fonts + "/DejaVuSans.ttf").c_str(), 0, &g_fonts.regular) ||
         FT_New_Face(g_fonts.lib, (fonts + "/DejaVuSans-Bold.ttf").c_str(), 0, &g_fonts.bold) ||
