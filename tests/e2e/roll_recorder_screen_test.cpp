@@ -2,8 +2,8 @@
 // time: after running T seconds on a fresh card the trace spans T seconds of
 // the time axis, whatever the range and the points per screen. And their
 // axis, like a test library screen's, has a number under every division's
-// tick, at the edges too; the 12 s roll axis, divided into 1.2 s, reads its
-// numbers with their decimal.
+// tick, at the edges too; the 12 s roll axis, divided into 1.2 s, reads all
+// its numbers with one decimal.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -196,6 +196,6 @@ TEST(TimeAxisNumbers, EveryDivisionOfTheRollAxesAndTheBatteryTestHasItsNumber) {
         const std::vector<int> missing = unnumbered(dir + "/" + name + ".png");
         EXPECT_TRUE(missing.empty()) << name << ": no number under the division at x " << (missing.empty() ? 0 : missing[0]);
     }
-    // -12 -10.8 -9.6 ... -1.2 0, with the cursors' read-out and sliders.
+    // -12.0 -10.8 -9.6 ... -1.2 0.0, with the cursors' read-out and sliders.
     expect_matches_reference(dir + "/roll_12_cursors.png", "time_axis_roll_12_cursors");
 }
