@@ -283,9 +283,6 @@ def generate(tables, pairs, four):
     for tab in tables.values():
         check(tab)
     used = set()
-    missing = [n for n in range(PAIR_COUNT) if n not in pairs]
-    if missing:
-        raise WaveError(f"pairs without tables: {missing}")
     for n, (a, b, where) in pairs.items():
         if not 0 <= n < PAIR_COUNT:
             raise WaveError(f"{where}: pair {n} outside 0..{PAIR_COUNT - 1}")
@@ -293,10 +290,12 @@ def generate(tables, pairs, four):
             if name not in tables:
                 raise WaveError(f"{where}: pair {n} names the unknown table {name}")
             used.add(name)
-    for n, (a, b, where) in pairs.items():
         if tables[a].plays != tables[b].plays:
             raise WaveError(f"{where}: pair {n} plays {a} {tables[a].plays} and {b} {tables[b].plays}; "
                             "both channels follow one clock")
+    missing = [n for n in range(PAIR_COUNT) if n not in pairs]
+    if missing:
+        raise WaveError(f"pairs without tables: {missing}")
     if not four or len(four[0]) != 4:
         raise WaveError("four_segment needs four tables")
     for name in four[0]:
