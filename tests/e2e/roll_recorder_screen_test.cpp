@@ -211,7 +211,7 @@ int rows_with(const plat::RgbImage& img, unsigned colour) {
     int n = 0;
     for (int y = 45; y < 415; ++y) {
         bool seen = false;
-        for (int x = 80; x < 600 && !seen; ++x) seen = pixel(img, x, y) == colour;
+        for (int x = 80; x < 570 && !seen; ++x) seen = pixel(img, x, y) == colour;
         n += seen ? 1 : 0;
     }
     return n;
