@@ -128,16 +128,20 @@ void check_spans(bool few_points) {
     }
 }
 
-// The graticule's bottom edge: the first row below the graph that is black
-// across (the cursors' slider lies further down).
-int bottom_row(const plat::RgbImage& img) {
-    for (int y = 350; y < 460; ++y) {
+// The first row in [from, to) that is black across the graph: a graticule
+// edge.
+int black_row(const plat::RgbImage& img, int from, int to) {
+    for (int y = from; y < to; ++y) {
         int n = 0;
         for (int x = 150; x < 550; ++x) n += pixel(img, x, y) == BLACK;
         if (n > 360) return y;
     }
     return -1;
 }
+
+// The graticule's bottom edge: the first such row below the graph (the
+// cursors' slider lies further down).
+int bottom_row(const plat::RgbImage& img) { return black_row(img, 350, 460); }
 
 // Columns of the division ticks: they reach 4 rows below the edge, the
 // subdivision ticks 2.
@@ -217,16 +221,8 @@ int rows_with(const plat::RgbImage& img, unsigned colour) {
     return n;
 }
 
-// The graticule's top edge: the first row from the title down that is black
-// across.
-int top_row(const plat::RgbImage& img) {
-    for (int y = 30; y < 120; ++y) {
-        int n = 0;
-        for (int x = 150; x < 550; ++x) n += pixel(img, x, y) == BLACK;
-        if (n > 360) return y;
-    }
-    return -1;
-}
+// The graticule's top edge, below the title.
+int top_row(const plat::RgbImage& img) { return black_row(img, 30, 120); }
 
 // Channel A's trace in a column, as volts on a unipolar scale of `full`
 // volts over the graticule's height; -1 when the column has no trace.
