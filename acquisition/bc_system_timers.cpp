@@ -16,6 +16,8 @@
 
 u64 sim_stream_clock_ns = 0;
 
+void sim_stream_rewind() { sim_stream_clock_ns = 0; }
+
 void bc_meas_timer_start() {
     const f32 tick = acq_tick_period_us;
     const u64 us = tick < 1000.0f ? 1000u : static_cast<u64>(tick);
@@ -38,7 +40,6 @@ void bc_meas_generate_stream_samples() {
     }
     const WaveformPair pair = sim_pair(mode_current.signal_pair);
     SimWave wave_a(pair.a), wave_b(pair.b);
-    const u64 d = wave_a.duration();
     u8 ra, rb;
     afe_get_ranges(&ra, &rb);
     if (ra > 7) ra = 6;
@@ -46,13 +47,17 @@ void bc_meas_generate_stream_samples() {
     const SimRange range_a = sim_range(ra), range_b = sim_range(rb);
     u32 pos = acq_regs.stream_position % STREAM_RING_SIZE;
     const u64 p = acq_regs.period;
+    // The clock runs on from the start of the signals; a repeating table
+    // takes it modulo its duration, a story told once stops at its end.
+    const SimSteps steps(wave_a, p);
+    u64 t = steps.place(sim_stream_clock_ns);
     for (u32 i = 0; i < acq_regs.samples; ++i) {
-        acq_buffer_a[pos] = sim_sample(wave_a, sim_stream_clock_ns, range_a);
-        acq_buffer_b[pos] = sim_sample(wave_b, sim_stream_clock_ns, range_b);
+        acq_buffer_a[pos] = sim_sample(wave_a, t, range_a);
+        acq_buffer_b[pos] = sim_sample(wave_b, t, range_b);
         pos = (pos + 1) % STREAM_RING_SIZE;
         if (acq_regs.stream_fill < STREAM_FILL_MAX) ++acq_regs.stream_fill;
         sim_stream_clock_ns += p;
-        if (sim_stream_clock_ns > d) sim_stream_clock_ns = 0;
+        t = steps.forward(t);
     }
     acq_regs.stream_position = static_cast<u16>(pos);
 }

@@ -33,10 +33,17 @@ struct WaveformPair {
 // Generated from data/waveforms.
 extern const WaveformPair WAVEFORM_PAIRS[WAVEFORM_PAIR_COUNT];
 extern const WaveformPair FOUR_SEGMENT_WAVEFORMS[2];   // segment 0, segments 1..3
+// The tables that tell a story once (null-terminated); every other table is
+// one period of a signal that goes on.
+extern const WaveformTable* const WAVEFORM_PLAYED_ONCE[];
 
 extern const f32 SIM_RANGE_FULL_SCALE[8];   // code 7 (input off): 0
 extern u8 sim_no_trigger_flag;
+// Time since the signals began, for the roll and recorder stream; the
+// channel-A table maps it into itself as it plays (SimSteps::place).
 extern u64 sim_stream_clock_ns;
+// The signals of a test opened begin from their start.
+void sim_stream_rewind();
 
 // The pair a setup names; row 0 when the row or a reference is missing.
 WaveformPair sim_pair(u32 index);
@@ -54,6 +61,7 @@ struct SimWaveTimes {
     explicit SimWaveTimes(const WaveformTable* t);
     u32 n = 0;
     u64 duration = 0;
+    u8 once = 0;                   // a story told once, not a period
     f32 first = 0.0f, last = 0.0f;
     std::vector<u64> reach;        // running maximum of the point times, ns
     std::vector<Segment> segment;  // segment j from point j to point j + 1
@@ -67,11 +75,29 @@ public:
     explicit SimWave(const WaveformTable* t);
     f32 value(u64 t_ns);
     u64 duration() const { return times_->duration; }
+    bool once() const { return times_->once != 0; }
 
 private:
     const SimWaveTimes* times_;
     std::unique_ptr<SimWaveTimes> own_;
     u32 hint_ = 0;
+};
+
+// Time stepping through a table by a sample period. A repeating table wraps
+// modulo its duration, so a period longer than the table, or not a divisor
+// of it, samples the signal where a real probe would (aliased at slow time
+// bases), times in [0, duration). A table played once holds its ends: times
+// stay in [0, duration].
+struct SimSteps {
+    SimSteps(const SimWave& wave, u64 period);
+    // Any time since the start of the signal, brought into the table.
+    u64 place(u64 t) const;
+    u64 forward(u64 t) const;
+    u64 backward(u64 t) const;
+
+private:
+    u64 d_, p_, step_;   // step_: the period modulo the duration
+    bool once_;
 };
 
 f32 sim_wave_value(const WaveformTable* t, u64 t_ns);

@@ -15,13 +15,6 @@ struct Target {
     SimRange range_a, range_b;
 };
 
-u64 step_forward(u64 t, u64 p, u64 d) {
-    t += p;
-    return t > d ? 0 : t;
-}
-
-u64 step_backward(u64 t, u64 p, u64 d) { return t > p ? t - p : d; }
-
 void store(const Target& tg, u32 index, u64 t) {
     acq_buffer_a[index] = sim_sample(*tg.wave_a, t, tg.range_a);
     if (tg.wave_b) acq_buffer_b[index] = sim_sample(*tg.wave_b, t, tg.range_b);
@@ -39,33 +32,37 @@ u32 record_length(u32 base, u32 s) {
 // trigger sample lands in the buffer's next byte (the next segment or pass,
 // which its own fill overwrites). A larger index, which only a damaged setup
 // gives, is taken as s.
-void fill_triggered(const Target& tg, u32 base, u32 s, u64 crossing, u64 p, u64 d) {
+// The time steps follow the table `clock` names (channel A's, as both
+// channels are sampled at the same instants).
+void fill_triggered(const Target& tg, u32 base, u32 s, u64 crossing, u64 p, const SimWave& clock) {
     s = record_length(base, s);
     if (s == 0 || p == 0) return;
+    const SimSteps steps(clock, p);
     u32 pre = acq_regs.pretrigger;
     if (pre > s) pre = s;
-    const u64 start = crossing / p * p;
+    const u64 start = steps.place(crossing / p * p);
     u64 t = start;
     for (u32 i = pre + 1; i-- > 0;) {
         if (base + i < ACQ_BUFFER_SIZE) store(tg, base + i, t);
-        t = step_backward(t, p, d);
+        t = steps.backward(t);
     }
-    t = step_forward(start, p, d);
+    t = steps.forward(start);
     for (u32 i = pre + 1; i < s; ++i) {
         store(tg, base + i, t);
-        t = step_forward(t, p, d);
+        t = steps.forward(t);
     }
 }
 
-void fill_free_running(const Target& tg, u32 base, u32 s, u64 p, u64 d) {
+void fill_free_running(const Target& tg, u32 base, u32 s, u64 p, const SimWave& clock) {
     s = record_length(base, s);
     if (p == 0) p = 1;
-    u64 k = d / p;
+    const SimSteps steps(clock, p);
+    u64 k = clock.duration() / p;
     if (k < 1) k = 1;
-    u64 t = static_cast<u64>(rtl_rand()) % k * p;
+    u64 t = steps.place(static_cast<u64>(rtl_rand()) % k * p);
     for (u32 i = 0; i < s; ++i) {
         store(tg, base + i, t);
-        t = step_forward(t, p, d);
+        t = steps.forward(t);
     }
 }
 
@@ -87,11 +84,10 @@ void split_pass(const WaveformTable* table, u8 range, f32 level, u8 slope, u32 b
     const u32 s = acq_regs.samples;
     const u64 p = acq_regs.period;
     SimWave wave(table);
-    const u64 d = wave.duration();
     const Target tg{&wave, nullptr, sim_range(range), sim_range(range)};
     u64 c = 0;
-    if (slope != 0 && sim_wave_find_level(table, level, slope, &c)) fill_triggered(tg, base, s, c, p, d);
-    else fill_free_running(tg, base, s, p, d);
+    if (slope != 0 && sim_wave_find_level(table, level, slope, &c)) fill_triggered(tg, base, s, c, p, wave);
+    else fill_free_running(tg, base, s, p, wave);
 }
 
 }  // namespace
@@ -103,21 +99,20 @@ void sim_acquire_sweep() {
     ranges(ra, rb);
     const WaveformPair pair = sim_pair(mode_current.signal_pair);
     SimWave wave_a(pair.a), wave_b(pair.b);
-    const u64 d = wave_a.duration();
     const u32 s = acq_regs.samples;
     const u64 p = acq_regs.period;
     const Target tg{&wave_a, &wave_b, sim_range(ra), sim_range(rb)};
     if (acq_regs.slope_code == TRIG_CODE_FREE_RUN) {
-        fill_free_running(tg, 0, s, p, d);
+        fill_free_running(tg, 0, s, p, wave_a);
     } else {
         const bool source_b = acq_regs.source == 2;
         const WaveformTable* table = source_b ? pair.b : pair.a;
         const f32 level = source_b ? level_volts(acq_regs.trigger_b, rb) : level_volts(acq_regs.trigger_a, ra);
         u64 c = 0;
         if (sim_wave_find_level(table, level, acq_regs.slope_code, &c)) {
-            fill_triggered(tg, 0, s, c, p, d);
+            fill_triggered(tg, 0, s, c, p, wave_a);
         } else {
-            fill_free_running(tg, 0, s, p, d);
+            fill_free_running(tg, 0, s, p, wave_a);
             sim_no_trigger_flag = 1;
         }
     }
@@ -169,13 +164,12 @@ void sim_acquire_four_segment() {
         const WaveformPair pair = FOUR_SEGMENT_WAVEFORMS[r == 0 ? 0 : 1];
         SimWave wave_a(pair.a), wave_b(pair.b);
         const Target tg{&wave_a, &wave_b, sim_range(ra), sim_range(rb)};
-        const u64 d = wave_a.duration();
         u64 c = 0;
         if (sim_wave_find_level(pair.a, level, acq_regs.slope_code, &c)) {
-            fill_triggered(tg, r * s, s, c, p, d);
+            fill_triggered(tg, r * s, s, c, p, wave_a);
         } else {
             all = false;
-            fill_free_running(tg, r * s, s, p, r == 0 ? d : wave_b.duration());
+            fill_free_running(tg, r * s, s, p, r == 0 ? wave_a : wave_b);
         }
     }
     acq_all_segments_flag = all ? 1 : 0;

@@ -96,6 +96,8 @@ SimWaveTimes::SimWaveTimes(const WaveformTable* t) {
     first = n ? t->points[0].value : 0.0f;
     last = n ? t->points[n - 1].value : 0.0f;
     duration = sim_wave_duration(t);
+    for (const WaveformTable* const* o = WAVEFORM_PLAYED_ONCE; *o; ++o)
+        if (*o == t) once = 1;
     reach.resize(n);
     segment.resize(n);
     u64 far = 0;
@@ -147,6 +149,28 @@ f32 SimWave::value(u64 t_ns) {
     const SimWaveTimes::Segment& s = w.segment[j];
     if (s.flat) return s.y0;
     return static_cast<f32>(static_cast<long double>(s.a) * static_cast<long double>(t_ns) + s.b);
+}
+
+SimSteps::SimSteps(const SimWave& wave, u64 period)
+    : d_(wave.duration()), p_(period), step_(d_ ? period % d_ : 0), once_(wave.once()) {}
+
+u64 SimSteps::place(u64 t) const {
+    if (d_ == 0) return 0;
+    if (once_) return t < d_ ? t : d_;
+    return t % d_;
+}
+
+u64 SimSteps::forward(u64 t) const {
+    if (once_) return d_ - t > p_ ? t + p_ : d_;
+    if (d_ == 0) return 0;
+    t += step_;
+    return t >= d_ ? t - d_ : t;
+}
+
+u64 SimSteps::backward(u64 t) const {
+    if (once_) return t > p_ ? t - p_ : 0;
+    if (d_ == 0) return 0;
+    return t >= step_ ? t - step_ : t + d_ - step_;
 }
 
 f32 sim_wave_value(const WaveformTable* t, u64 t_ns) { return SimWave(t).value(t_ns); }

@@ -2,7 +2,8 @@
 // on with ORBA_STATS=1 in the environment. Each visit of the scope screen
 // leaves one line, printed on stderr when the program ends:
 //   scope fps achieved X allowed Y
-// achieved: traces rebuilt from new data per second while running; allowed:
+// achieved: pictures of traces drawn from new data per second while
+// running (in roll and recorder modes: from a stream that moved); allowed:
 // 1000 / max(acquisition delay in ms, 10), the rate the acquisition permits.
 #pragma once
 
@@ -12,7 +13,7 @@ bool bc_stats_enabled();
 void bc_stats_scope_enter();
 // Once per refresh pass, with the screen's running flag.
 void bc_stats_scope_pass(u8 running);
-// Traces rebuilt from a completed acquisition or the running stream.
+// A picture of traces drawn from a completed acquisition or the moved stream.
 void bc_stats_scope_frame();
 void bc_stats_scope_leave();
 // The acquisition-delay interval just started.

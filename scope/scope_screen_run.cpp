@@ -4,6 +4,7 @@
 
 #include "acquisition/acq.h"
 #include "acquisition/mode.h"
+#include "acquisition/sim.h"
 #include "board/bc_settings.h"
 #include "board/bc_stats.h"
 #include "board/bc_touch.h"
@@ -49,8 +50,7 @@ void take_completed(ScopeScreen* s, bool read_out) {
         if (acq_regs.channel_mask == 3) acq_hw_read_samples(2, acq_buffer_b);
     }
     s->data_present = 1;
-    trace_build(&s->trace);
-    bc_stats_scope_frame();
+    if (trace_build(&s->trace)) bc_stats_scope_frame();
     scope_saved_state.mode = mode_current;
     if (mode_current.trigger_mode == TRIG_MODE_SINGLE) {
         s->running = 0;
@@ -281,8 +281,8 @@ void scope_refresh_single(ScopeScreen* s) {
             s->data_present = 0;
         } else {
             take_snapshot(0);
-            trace_build(&s->trace);
-            bc_stats_scope_frame();
+            // Most passes find the stream where the last picture left it.
+            if (trace_build(&s->trace)) bc_stats_scope_frame();
             s->still_drawn = 1;
         }
         return;
@@ -318,6 +318,9 @@ u8 scope_run_screen() {
         return SCOPE_RESULT_EXIT;
     }
     bc_stats_scope_enter();
+    // The probes meet the test's signals from their beginning: a warm-up
+    // starts cold, however long an earlier test streamed.
+    sim_stream_rewind();
     ScopeScreen screen{};
     ScopeScreen* s = &screen;
     GestureState gesture{};

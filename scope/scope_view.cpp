@@ -113,19 +113,29 @@ void setup_scale(ScopeView* v, u8 ch) {
     s.quantity_label.valign = LABEL_MIDDLE;
 }
 
-// A time number reads its division's value: in the axis's format where that
-// prints the value, else with the decimals it needs (the 11 s and 12 s roll
-// axes divide into 1.1 s and 1.2 s, which "%3.0f" would round to whole
-// seconds).
-void time_text(char* out, std::size_t size, const char* format, f32 value, f32 step) {
-    print_number(out, size, format, value);
-    const ld spare = static_cast<ld>(step) * 1e-3L;
-    for (int decimals = 1; decimals <= 3 && std::fabs(std::strtold(out, nullptr) - value) > spare; ++decimals) {
-        char more[8];
-        std::snprintf(more, sizeof more, "%%3.%df", decimals);
-        print_number(out, size, more, value);
+// Whether a number printed in `format` reads the division's value.
+bool reads_value(const char* format, f32 value, f32 step) {
+    char text[32];
+    print_number(text, sizeof text, format, value);
+    return std::fabs(std::strtold(text, nullptr) - value) <= static_cast<ld>(step) * 1e-3L;
+}
+
+// The format of an axis's numbers: the axis's own where it prints every
+// division's value, else with the decimals the most exact value needs (the
+// 11 s and 12 s roll axes divide into 1.1 s and 1.2 s, which "%3.0f" would
+// round to whole seconds). All numbers of one axis share it, so that whole
+// and decimal numbers do not mix: -12.0 -10.8 ... 0.0.
+void axis_format(char* out, std::size_t size, const char* format, const TimeDivisions& d) {
+    int decimals = std::strcmp(format, "%3.0f") == 0 ? 0 : 1;
+    for (s32 k = d.first; k <= d.last; ++k) {
+        const f32 value = division_value(d, k);
+        for (;;) {
+            std::snprintf(out, size, "%%3.%cf", static_cast<char>('0' + decimals));
+            if (decimals >= 3 || reads_value(out, value, d.step)) break;
+            ++decimals;
+        }
     }
-    strx_remove_spaces(out);
+    std::snprintf(out, size, "%%3.%cf", static_cast<char>('0' + decimals));
 }
 
 // The numbers of one window from its left edge x0; a number is placed only
@@ -134,13 +144,16 @@ void time_text(char* out, std::size_t size, const char* format, f32 value, f32 s
 // window's numbers must clear.
 void window_numbers(ScopeView* v, s32 x0, const TimeDivisions& d, const s32* clear, s32* last,
                     TimeNumber* out, u16 max, u16& count) {
+    char format[16];
+    axis_format(format, sizeof format, v->time_format, d);
     for (s32 k = d.first; k <= d.last && count < max; ++k) {
         const f32 x = static_cast<f32>(x0 + division_offset(v, d, k));
         if (clear != nullptr && !(static_cast<f32>(*clear) < x)) continue;
         TimeNumber& n = out[count++];
         n.value = division_value(d, k);
         n.x = x;
-        time_text(n.text, sizeof n.text, v->time_format, n.value, d.step);
+        print_number(n.text, sizeof n.text, format, n.value);
+        strx_remove_spaces(n.text);
         n.width = text_width(&v->context, n.text, -1);
         n.left = trunc_s32(static_cast<ld>(x) - n.width / 2);
         *last = trunc_s32(static_cast<ld>(n.width) + x);

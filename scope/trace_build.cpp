@@ -51,13 +51,13 @@ void add_channel_lanes(TraceWalk& w, ScopeView* v, u32 base) {
     if (acq_regs.channel_mask == 3) add_lane(w, acq_buffer_b, base, v->new_b, trace_channel_scale(v, 1));
 }
 
-void build_sweep(TraceRequest* r, u8 peak) {
+bool build_sweep(TraceRequest* r, u8 peak) {
     ScopeView* v = r->view;
-    if (mode_current.time_mode != acq_snapshot.time_mode) return;
+    if (mode_current.time_mode != acq_snapshot.time_mode) return false;
     const u16 kept = trace_limit_count(v);
     TraceWalk w{};
     if (!single_frame(w, v, r->left_edge_time, mode_current.sweep_window, cfg_settings.points_per_screen, peak))
-        return;
+        return false;
     w.first_time = static_cast<f32>(-static_cast<long double>(acq_snapshot.regs.pretrigger) * w.dt);
     w.first = trace_first_index(w.start, w.margin, w.first_time, w.dt);
     w.limit = acq_snapshot.regs.samples;
@@ -65,20 +65,21 @@ void build_sweep(TraceRequest* r, u8 peak) {
     w.accumulator = peak ? 0.0f : w.step;
     add_channel_lanes(w, v, 0);
     const u16 count = peak ? trace_walk_peak(w) : trace_walk_plain(w);
-    if (count == 0) return;
+    if (count == 0) return false;
     trace_frame_update_single(v, count, 0);
     v->new_count = kept;
+    return true;
 }
 
-void build_stream(TraceRequest* r, u8 peak) {
+bool build_stream(TraceRequest* r, u8 peak) {
     ScopeView* v = r->view;
     const u16 position = acq_snapshot.regs.stream_position;
     const u16 stored_fill = acq_snapshot.regs.stream_fill;
     // While the stream runs, only a moved ring position is worth a frame; a
     // stopped stream is always drawn again.
     if (acq_regs.stream_running == 1) {
-        if (position == acq_request.latched_position) return;
-        if (stored_fill == 0) return;
+        if (position == acq_request.latched_position) return false;
+        if (stored_fill == 0) return false;
         acq_request.latched_position = position;
     }
     trace_limit_count(v);
@@ -95,10 +96,10 @@ void build_stream(TraceRequest* r, u8 peak) {
         window = mode_current.recorder_window;
         first_time = 0.0f;
     } else {
-        return;
+        return false;
     }
     TraceWalk w{};
-    if (!single_frame(w, v, r->left_edge_time, window, mode_current.points_per_screen, peak)) return;
+    if (!single_frame(w, v, r->left_edge_time, window, mode_current.points_per_screen, peak)) return false;
     w.first_time = first_time;
     w.first = 0;
     w.limit = fill;
@@ -109,59 +110,46 @@ void build_stream(TraceRequest* r, u8 peak) {
     const u32 oldest = (position % STREAM_RING_SIZE + STREAM_RING_SIZE - fill) % STREAM_RING_SIZE;
     add_channel_lanes(w, v, oldest);
     const u16 count = peak ? trace_walk_peak(w) : trace_walk_plain(w);
-    if (count == 0) return;
+    if (count == 0) return false;
     trace_frame_update_single(v, count, 1);
+    return true;
 }
 
 }  // namespace
 
-void trace_build_sweep(TraceRequest* r) {
-    if (r && r->view) build_sweep(r, 0);
-}
+bool trace_build_sweep(TraceRequest* r) { return r && r->view && build_sweep(r, 0); }
 
-void trace_build_sweep_peak(TraceRequest* r) {
-    if (r && r->view) build_sweep(r, 1);
-}
+bool trace_build_sweep_peak(TraceRequest* r) { return r && r->view && build_sweep(r, 1); }
 
-void trace_build_stream(TraceRequest* r) {
-    if (r && r->view) build_stream(r, 0);
-}
+bool trace_build_stream(TraceRequest* r) { return r && r->view && build_stream(r, 0); }
 
-void trace_build_stream_peak(TraceRequest* r) {
-    if (r && r->view) build_stream(r, 1);
-}
+bool trace_build_stream_peak(TraceRequest* r) { return r && r->view && build_stream(r, 1); }
 
-void trace_build(TraceRequest* r) {
-    if (!r || !r->view) return;
+bool trace_build(TraceRequest* r) {
+    if (!r || !r->view) return false;
     switch (mode_current.sampling_mode) {
     case SAMPLING_SINGLE: {
         const bool peak = cfg_settings.trace_style_single == TRACE_STYLE_PEAK;
         switch (mode_current.time_mode) {
         case TIME_MODE_SWEEP:
-            peak ? trace_build_sweep_peak(r) : trace_build_sweep(r);
-            break;
+            return peak ? trace_build_sweep_peak(r) : trace_build_sweep(r);
         case TIME_MODE_ROLL:
         case TIME_MODE_RECORDER:
-            peak ? trace_build_stream_peak(r) : trace_build_stream(r);
-            break;
+            return peak ? trace_build_stream_peak(r) : trace_build_stream(r);
         default:
-            break;
+            return false;
         }
-        break;
     }
     case SAMPLING_FOUR_SEGMENT:
-        cfg_settings.trace_style_split == TRACE_STYLE_PEAK ? trace_build_four_segment_peak(r)
-                                                            : trace_build_four_segment(r);
-        break;
+        return cfg_settings.trace_style_split == TRACE_STYLE_PEAK ? trace_build_four_segment_peak(r)
+                                                                   : trace_build_four_segment(r);
     case SAMPLING_TWO_PASS_INVERTED:
-        cfg_settings.trace_style_split == TRACE_STYLE_PEAK ? trace_build_two_pass_inverted_peak(r)
-                                                            : trace_build_two_pass_inverted(r);
-        break;
+        return cfg_settings.trace_style_split == TRACE_STYLE_PEAK ? trace_build_two_pass_inverted_peak(r)
+                                                                   : trace_build_two_pass_inverted(r);
     case SAMPLING_TWO_PASS:
-        cfg_settings.trace_style_split == TRACE_STYLE_PEAK ? trace_build_two_pass_peak(r)
-                                                            : trace_build_two_pass(r);
-        break;
+        return cfg_settings.trace_style_split == TRACE_STYLE_PEAK ? trace_build_two_pass_peak(r)
+                                                                   : trace_build_two_pass(r);
     default:
-        break;
+        return false;
     }
 }

@@ -22,27 +22,29 @@ extern AcquisitionSnapshot acq_snapshot;
 extern u8 scope_stored_view_active;
 
 // Builds and redraws the current traces: chooses the builder by the setup's
-// sampling mode and time mode and the settings' trace style.
-void trace_build(TraceRequest* r);
+// sampling mode and time mode and the settings' trace style. Each builder
+// returns true when it drew a picture (a stream that has not moved, or a
+// build without points, draws none).
+bool trace_build(TraceRequest* r);
 
 // Sampling mode 0, sweep (time mode 0): plain and min/max.
-void trace_build_sweep(TraceRequest* r);
-void trace_build_sweep_peak(TraceRequest* r);
+bool trace_build_sweep(TraceRequest* r);
+bool trace_build_sweep_peak(TraceRequest* r);
 
 // Sampling mode 0, roll or recorder stream rings: plain and min/max.
-void trace_build_stream(TraceRequest* r);
-void trace_build_stream_peak(TraceRequest* r);
+bool trace_build_stream(TraceRequest* r);
+bool trace_build_stream_peak(TraceRequest* r);
 
 // Sampling mode 1: four triggered segments of channel A in four windows.
-void trace_build_four_segment(TraceRequest* r);
-void trace_build_four_segment_peak(TraceRequest* r);
+bool trace_build_four_segment(TraceRequest* r);
+bool trace_build_four_segment_peak(TraceRequest* r);
 
 // Sampling modes 2 and 3: channel A's pass and channel B's pass in two
 // windows.
-void trace_build_two_pass_inverted(TraceRequest* r);
-void trace_build_two_pass_inverted_peak(TraceRequest* r);
-void trace_build_two_pass(TraceRequest* r);
-void trace_build_two_pass_peak(TraceRequest* r);
+bool trace_build_two_pass_inverted(TraceRequest* r);
+bool trace_build_two_pass_inverted_peak(TraceRequest* r);
+bool trace_build_two_pass(TraceRequest* r);
+bool trace_build_two_pass_peak(TraceRequest* r);
 
 // Places a voltage on channel 0 (A) or 1 (B)'s display scale, 0..255 for a
 // bipolar channel (base 128) or 0..128 for a unipolar one (base 0), with the

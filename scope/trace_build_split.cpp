@@ -36,13 +36,13 @@ void add_lane(TraceWalk& w, u32 base, TracePoint* out, const TraceChannelScale& 
     l.scale = s;
 }
 
-void build_split(TraceRequest* r, u8 four_segment, u8 peak) {
+bool build_split(TraceRequest* r, u8 four_segment, u8 peak) {
     ScopeView* v = r->view;
-    if (mode_current.time_mode != acq_snapshot.time_mode) return;
+    if (mode_current.time_mode != acq_snapshot.time_mode) return false;
     const u16 kept = trace_limit_count(v);
     const u8 windows = v->window_count;
     // Without a split layout there is no window width to divide by.
-    if (windows < 1 || windows > 4) return;
+    if (windows < 1 || windows > 4) return false;
 
     TraceWalk w{};
     const u32 points = cfg_settings.points_per_screen;
@@ -56,8 +56,8 @@ void build_split(TraceRequest* r, u8 four_segment, u8 peak) {
     const long double span = static_cast<long double>(w.end) - w.start;
     w.step = static_cast<f32>(peak ? 2.0L * span / per_window : span / per_window);
     w.margin = static_cast<f32>(2.0L * (w.step > w.dt ? w.step : w.dt));
-    if (w.start == w.end) return;
-    if (!(w.dt > 0.0f)) return;
+    if (w.start == w.end) return false;
+    if (!(w.dt > 0.0f)) return false;
     w.x_scale = static_cast<f32>(
         static_cast<long double>(v->graticule.right - v->graticule.left) / window / windows);
     w.split_x = 1;
@@ -83,10 +83,11 @@ void build_split(TraceRequest* r, u8 four_segment, u8 peak) {
     }
 
     const u16 count = peak ? trace_walk_peak(w) : trace_walk_plain(w);
-    if (count == 0) return;
+    if (count == 0) return false;
     if (four_segment) v->split_state = choice.indicator;
     trace_frame_update_split(v, count);
     v->new_count = kept;
+    return true;
 }
 
 }  // namespace
@@ -109,26 +110,14 @@ TraceSegmentChoice trace_choose_first_segment(u16 samples) {
     return c;
 }
 
-void trace_build_four_segment(TraceRequest* r) {
-    if (r && r->view) build_split(r, 1, 0);
-}
+bool trace_build_four_segment(TraceRequest* r) { return r && r->view && build_split(r, 1, 0); }
 
-void trace_build_four_segment_peak(TraceRequest* r) {
-    if (r && r->view) build_split(r, 1, 1);
-}
+bool trace_build_four_segment_peak(TraceRequest* r) { return r && r->view && build_split(r, 1, 1); }
 
-void trace_build_two_pass_inverted(TraceRequest* r) {
-    if (r && r->view) build_split(r, 0, 0);
-}
+bool trace_build_two_pass_inverted(TraceRequest* r) { return r && r->view && build_split(r, 0, 0); }
 
-void trace_build_two_pass_inverted_peak(TraceRequest* r) {
-    if (r && r->view) build_split(r, 0, 1);
-}
+bool trace_build_two_pass_inverted_peak(TraceRequest* r) { return r && r->view && build_split(r, 0, 1); }
 
-void trace_build_two_pass(TraceRequest* r) {
-    if (r && r->view) build_split(r, 0, 0);
-}
+bool trace_build_two_pass(TraceRequest* r) { return r && r->view && build_split(r, 0, 0); }
 
-void trace_build_two_pass_peak(TraceRequest* r) {
-    if (r && r->view) build_split(r, 0, 1);
-}
+bool trace_build_two_pass_peak(TraceRequest* r) { return r && r->view && build_split(r, 0, 1); }

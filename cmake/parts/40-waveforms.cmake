@@ -36,7 +36,9 @@ endif()
 if(ORBA_TESTS)
   set(reason_one_point "at least 2 are needed")
   set(reason_backwards "goes back in time")
-  foreach(bad one_point backwards)
+  set(reason_unmarked "does not say whether it 'plays repeating' or 'plays once'")
+  set(reason_mixed_pair "both channels follow one clock")
+  foreach(bad one_point backwards unmarked mixed_pair)
     add_test(NAME wavegen_refuses_${bad}
              COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/wavegen/wavegen.py
                      -o ${CMAKE_BINARY_DIR}/wavegen_${bad}.cpp

@@ -2,11 +2,12 @@
 // time: after running T seconds on a fresh card the trace spans T seconds of
 // the time axis, whatever the range and the points per screen. And their
 // axis, like a test library screen's, has a number under every division's
-// tick, at the edges too; the 12 s roll axis, divided into 1.2 s, reads its
-// numbers with their decimal.
+// tick, at the edges too; the 12 s roll axis, divided into 1.2 s, reads all
+// its numbers with one decimal.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/run_program.h"
@@ -127,16 +128,20 @@ void check_spans(bool few_points) {
     }
 }
 
-// The graticule's bottom edge: the first row below the graph that is black
-// across (the cursors' slider lies further down).
-int bottom_row(const plat::RgbImage& img) {
-    for (int y = 350; y < 460; ++y) {
+// The first row in [from, to) that is black across the graph: a graticule
+// edge.
+int black_row(const plat::RgbImage& img, int from, int to) {
+    for (int y = from; y < to; ++y) {
         int n = 0;
         for (int x = 150; x < 550; ++x) n += pixel(img, x, y) == BLACK;
         if (n > 360) return y;
     }
     return -1;
 }
+
+// The graticule's bottom edge: the first such row below the graph (the
+// cursors' slider lies further down).
+int bottom_row(const plat::RgbImage& img) { return black_row(img, 350, 460); }
 
 // Columns of the division ticks: they reach 4 rows below the edge, the
 // subdivision ticks 2.
@@ -196,6 +201,106 @@ TEST(TimeAxisNumbers, EveryDivisionOfTheRollAxesAndTheBatteryTestHasItsNumber) {
         const std::vector<int> missing = unnumbered(dir + "/" + name + ".png");
         EXPECT_TRUE(missing.empty()) << name << ": no number under the division at x " << (missing.empty() ? 0 : missing[0]);
     }
-    // -12 -10.8 -9.6 ... -1.2 0, with the cursors' read-out and sliders.
+    // -12.0 -10.8 -9.6 ... -1.2 0.0, with the cursors' read-out and sliders.
     expect_matches_reference(dir + "/roll_12_cursors.png", "time_axis_roll_12_cursors");
+}
+
+// ---------------------------------------------------------------- the probes' signals at any time base
+
+namespace {
+
+// Rows of the graph in which a colour shows: how much of the height a
+// channel's trace covers.
+int rows_with(const plat::RgbImage& img, unsigned colour) {
+    int n = 0;
+    for (int y = 45; y < 415; ++y) {
+        bool seen = false;
+        for (int x = 80; x < 570 && !seen; ++x) seen = pixel(img, x, y) == colour;
+        n += seen ? 1 : 0;
+    }
+    return n;
+}
+
+// The graticule's top edge, below the title.
+int top_row(const plat::RgbImage& img) { return black_row(img, 30, 120); }
+
+// Channel A's trace in a column, as volts on a unipolar scale of `full`
+// volts over the graticule's height; -1 when the column has no trace.
+double volts_in_column(const plat::RgbImage& img, int x, double full) {
+    const int top = top_row(img), bottom = bottom_row(img);
+    for (int y = top + 1; y < bottom; ++y)
+        if (pixel(img, x, y) == CHANNEL_A) return full * (bottom - y) / (bottom - top);
+    return -1;
+}
+
+// The first and the last column of the graph that hold a trace.
+std::pair<int, int> trace_ends(const plat::RgbImage& img) {
+    const int left = border_column(img, 60, 140), right = border_column(img, 540, 640);
+    int first = -1, last = -1;
+    for (int x = left + 1; x < right; ++x)
+        if (trace_in_column(img, x)) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    return {first, last};
+}
+
+// Test library, sensors: the coolant temperature test (a 600 s recorder),
+// and the hot-film air-mass meter's analogue test (roll).
+const char* const COOLANT_TEST = "tap 160 170\nwait 300\ntap 157 170\nwait 300\ntap 300 264\nwait 300\ntap 300 87\nwait 300\n";
+const char* const HOT_FILM_TEST = "tap 160 170\nwait 300\ntap 157 170\nwait 300\ntap 300 441\nwait 300\ntap 300 205\nwait 300\ntap 300 87\nwait 300\n";
+const char* const LEAVE_TEST = "tap 737 23\nwait 300\n";
+const char* const HOME_FROM_TEST = "tap 737 70\nwait 300\n";
+
+}  // namespace
+
+// A 1 ms triangle of +-4 V sampled every 13.4 ms (roll 8 s) or every half
+// millisecond (sweep 2 s): each sample lands elsewhere in the period, so the
+// points scatter over the whole swing as on a real scope, where a sampler
+// that restarted the table at every pass would pin them to one value.
+TEST(ProbeSignals, LabScopeShowsBothTrianglesAtSlowTimeBases) {
+    const std::string dir = scratch_dir();
+    const auto r = run_headless(program_path('B'), dir,
+                                std::string(BOOT) + OPEN_SCOPE + RUN_STOP + "wait 500\nshot sweep_10ms.png\n" +
+                                    RUN_STOP + TIME_BASE + repeat(RANGE_UP, 7) + CLOSE_POPUP + RUN_STOP +
+                                    "wait 4500\nshot sweep_2s.png\n" + RUN_STOP + TIME_BASE + ROLL + CLOSE_POPUP +
+                                    RUN_STOP + "wait 4000\nshot roll_8s.png\n" + RUN_STOP);
+    ASSERT_FALSE(r.timed_out);
+    const auto fast = load_png(dir + "/sweep_10ms.png");
+    const int swing_a = rows_with(fast, CHANNEL_A), swing_b = rows_with(fast, CHANNEL_B);
+    ASSERT_GT(swing_a, 60) << "the 10 ms sweep shows no triangle";
+    ASSERT_GT(swing_b, 60) << "the 10 ms sweep shows no triangle";
+    for (const char* name : {"sweep_2s", "roll_8s"}) {
+        const auto img = load_png(dir + "/" + name + ".png");
+        EXPECT_GE(rows_with(img, CHANNEL_A), swing_a * 8 / 10) << name << ": channel A";
+        EXPECT_GE(rows_with(img, CHANNEL_B), swing_b * 8 / 10) << name << ": channel B";
+    }
+}
+
+// The coolant warm-up is told once: after 11 minutes of the 10-minute story
+// the newest samples still read the hot engine (about 1.2 V), not a cold
+// one again (3.33 V); the recorder's window, raised from the test's 10 to 12
+// minutes, holds them all. Opened again, after another streaming test,
+// it starts cold: the story begins when its test is opened.
+TEST(ProbeSignals, CoolantWarmUpPlaysOnceAndStartsColdWhenOpened) {
+    const std::string dir = scratch_dir();
+    const auto r = run_headless(program_path('B'), dir,
+                                std::string(BOOT) + COOLANT_TEST + TIME_BASE + repeat(RANGE_UP, 12) + CLOSE_POPUP + RUN_STOP +
+                                    "wait 660000\nshot hot.png\n" +
+                                    RUN_STOP + HOME_FROM_TEST + HOT_FILM_TEST + RUN_STOP + "wait 3000\n" +
+                                    RUN_STOP + HOME_FROM_TEST + COOLANT_TEST + RUN_STOP +
+                                    "wait 20000\nshot reopened.png\n" + RUN_STOP);
+    ASSERT_FALSE(r.timed_out);
+    const auto hot = load_png(dir + "/hot.png");
+    const auto hot_ends = trace_ends(hot);
+    ASSERT_GT(hot_ends.second, 0) << "no trace after 11 minutes";
+    EXPECT_NEAR(volts_in_column(hot, hot_ends.second, 5.0), 1.21, 0.15) << "the trace's right end";
+
+    const auto cold = load_png(dir + "/reopened.png");
+    const auto cold_ends = trace_ends(cold);
+    ASSERT_GT(cold_ends.first, 0) << "no trace on reopening";
+    EXPECT_NEAR(volts_in_column(cold, cold_ends.first, 5.0), 3.33, 0.15) << "the trace's left end";
+    // Ten seconds in (the trace's end carries a marker).
+    EXPECT_NEAR(volts_in_column(cold, (cold_ends.first + cold_ends.second) / 2, 5.0), 3.28, 0.15)
+        << "the trace's middle";
 }

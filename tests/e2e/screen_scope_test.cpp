@@ -146,6 +146,31 @@ TEST(ScopeScreen, StatsPrintOneLinePerVisitOnExit) {
     EXPECT_EQ(quiet.err.find("scope fps"), std::string::npos) << quiet.err;
 }
 
+// A streaming screen draws a picture only when the stream has moved: at
+// most one per sample that the stream adds (8 s over 596 points: a sample
+// each 13.4 ms; 60 s: each 100.7 ms), however often its loop passes.
+TEST(ScopeScreen, StatsInRollAndRecorderCountPicturesDrawn) {
+    struct Case {
+        const char* name;
+        const char* mode;      // the time base pop-up's button
+        double sample_ms;
+    };
+    const Case cases[] = {{"roll", "tap 100 207\nwait 300\n", 8000.0 / 596},
+                          {"recorder", "tap 100 263\nwait 300\n", 60000.0 / 596}};
+    for (const Case& c : cases) {
+        const std::string script = std::string(BOOT) + OPEN_SCOPE + "tap 737 259\nwait 300\n" + c.mode +
+                                   "tap 558 70\nwait 300\n" + RUN_STOP + "wait 5000\n" + RUN_STOP + EXIT + POWER;
+        ::setenv("ORBA_STATS", "1", 1);
+        const auto r = run_headless(program_path('B'), scratch_dir() + "/" + c.name, script);
+        ::unsetenv("ORBA_STATS");
+        ASSERT_EQ(r.status, 0) << c.name << r.err;
+        double achieved = -1, allowed = 0;
+        std::sscanf(r.err.c_str(), "scope fps achieved %lf allowed %lf", &achieved, &allowed);
+        EXPECT_GT(achieved, 0.5 * 1000.0 / c.sample_ms) << c.name << ": " << r.err;
+        EXPECT_LE(achieved, 1.05 * 1000.0 / c.sample_ms) << c.name << ": " << r.err;
+    }
+}
+
 TEST(ScopeScreen, CloseRequestWaitsForTheMainMenu) {
     const std::string base = scratch_dir();
     // Left open, the scope keeps the program running past the script.

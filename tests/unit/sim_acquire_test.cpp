@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -276,4 +277,46 @@ TEST_F(SimAcquire, TickFindingTheStreamStoppedLeavesTheTimerOff) {
     run_for(81);
     EXPECT_FALSE(Form2->MeasurementTimer.enabled());
     EXPECT_EQ(+acq_regs.stream_fill, 0);
+}
+
+// The wasted-spark coil's two plugs are in series: one current burns both
+// sparks, so at each firing (compression on one lead, exhaust on the other)
+// both sparks end in the same sample of the test's time base, and the coil
+// rings on both leads from there. A spark ends where its lead swings past
+// zero into the ringing.
+TEST_F(SimAcquire, WastedSparkPairEndsBothSparksInTheSameSample) {
+    mode_load_preset(59);
+    acq_prepare();
+    const u64 p = acq_regs.period;
+    ASSERT_GT(p, 0u);
+    const WaveformPair pair = sim_pair(59);
+    SimWave lead[2] = {SimWave(pair.a), SimWave(pair.b)};
+    const u64 d = lead[0].duration();
+    ASSERT_EQ(lead[1].duration(), d);
+    std::vector<f32> v[2];
+    for (u64 t = 0; t <= d; t += p)
+        for (int c = 0; c < 2; ++c) v[c].push_back(lead[c].value(t));
+    // The firings: the samples where either lead first leaves 0 V after a
+    // quiet stretch of half the table.
+    const u32 n = static_cast<u32>(v[0].size());
+    int firings = 0;
+    for (u32 i = 1; i < n; ++i) {
+        const bool fires = std::fabs(v[0][i]) > 0.2f || std::fabs(v[1][i]) > 0.2f;
+        if (!fires) continue;
+        ++firings;
+        u32 end[2] = {0, 0};
+        for (int c = 0; c < 2; ++c) {
+            // The spark burns with the firing's polarity until the ringing
+            // swings its lead the other way.
+            const bool positive = v[c][i] > 0.0f || (v[c][i] == 0.0f && v[c][i + 1] > 0.0f);
+            u32 k = i;
+            while (k < n && (v[c][k] > 0.0f) == positive) ++k;
+            end[c] = k;
+        }
+        EXPECT_EQ(end[0], end[1]) << "firing at sample " << i << " (" << i * p / 1000 << " us): the spark on A ends at "
+                                  << end[0] << ", on B at " << end[1];
+        // Past both sparks and their ringing before looking for the next.
+        i += static_cast<u32>(d / 2 / p);
+    }
+    EXPECT_EQ(firings, 2);
 }

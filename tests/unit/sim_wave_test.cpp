@@ -182,3 +182,52 @@ TEST(SimWave, PlayerInAnyOrderMatchesTheLookupFromTheFirstPoint) {
         EXPECT_EQ(sim_wave_value(t.get(), at), defined(at)) << at;
     }
 }
+
+// Stepping through a table by the sample period: a repeating table wraps
+// modulo its duration, so no step loses or gains phase at the wrap and a
+// period longer than the table still lands all over it; a story told once
+// holds its last value after its end and its first before its start.
+TEST(SimWave, StepsWrapARepeatingTableAndHoldAStoryToldOnce) {
+    const SimWave triangle(WAVEFORM_PAIRS[0].a);   // 1 ms, repeating
+    const SimWave warm_up(WAVEFORM_PAIRS[8].a);    // 600 s, once
+    ASSERT_FALSE(triangle.once());
+    ASSERT_TRUE(warm_up.once());
+    const u64 d = warm_up.duration();
+    struct Case {
+        const char* what;
+        const SimWave& wave;
+        u64 period, from;
+        u64 forward, backward, placed;
+    } cases[] = {
+        // Roll 8 s over 596 points: 13.42 ms a sample on the 1 ms table.
+        {"roll 8 s", triangle, 13422819, 0, 422819, 577181, 0},
+        {"2.4 us onto the period's end", triangle, 2400, 997600, 0, 995200, 997600},
+        {"2.4 us across the period's end", triangle, 2400, 998400, 800, 996000, 998400},
+        {"2.4 us back across the start", triangle, 2400, 0, 2400, 997600, 0},
+        {"the story's end", warm_up, 1000000000, d - 1, d, d - 1000000001, d - 1},
+        {"after the story", warm_up, 1000000000, d, d, d - 1000000000, d},
+        {"before the story", warm_up, 1000000000, 500000000, 1500000000, 0, 500000000},
+    };
+    for (const Case& c : cases) {
+        const SimSteps steps(c.wave, c.period);
+        EXPECT_EQ(steps.forward(c.from), c.forward) << c.what;
+        EXPECT_EQ(steps.backward(c.from), c.backward) << c.what;
+        EXPECT_EQ(steps.place(c.from), c.placed) << c.what;
+    }
+    // Any time since the start: wrapped into the period, or held at the end.
+    EXPECT_EQ(SimSteps(triangle, 1).place(2500000), 500000u);
+    EXPECT_EQ(SimSteps(warm_up, 1).place(d + 5000000000ull), d);
+    EXPECT_NEAR(sim_wave_value(WAVEFORM_PAIRS[8].a, SimSteps(warm_up, 1).place(d + 1)), 1.21f, 1e-6);
+
+    // 596 samples 13.42 ms apart cover the triangle's whole swing.
+    SimWave a(WAVEFORM_PAIRS[0].a);
+    const SimSteps roll(a, 13422819);
+    f32 lo = 0, hi = 0;
+    u64 t = 0;
+    for (int i = 0; i < 596; ++i, t = roll.forward(t)) {
+        lo = std::min(lo, a.value(t));
+        hi = std::max(hi, a.value(t));
+    }
+    EXPECT_LT(lo, -3.5f);
+    EXPECT_GT(hi, 3.5f);
+}

@@ -1,6 +1,6 @@
 // Every division of the time axis that the walk numbers gets its number, and
-// the number reads the division's true value (one decimal where it is not
-// whole): every range of the sweep, roll and recorder modes, the test
+// the number reads the division's true value; the numbers of one axis have
+// one style, as many decimals each as its most exact value needs: every range of the sweep, roll and recorder modes, the test
 // library's setups, the single and the split views, with and without the
 // cursors, live and in the viewer, in every edition. The numbers stand whole
 // and apart, inside the view's frame.
@@ -74,7 +74,11 @@ protected:
         u8 windows = 1;
         if (mode_current.sampling_mode != SAMPLING_SINGLE) windows = s.window_count;
         const double step = span / s.style.x_divisions;
-        const bool whole_format = std::strcmp(s.time_format, "%3.0f") == 0;
+        const int format_decimals = std::strcmp(s.time_format, "%3.0f") == 0 ? 0 : 1;
+        // The decimals of every number on the axis, and whether one of its
+        // values needs as many.
+        int axis_decimals = -1;
+        bool decimals_needed = false;
 
         TimeNumber n[64];
         const u16 count = sview_time_numbers(v.get(), n, 64);
@@ -91,9 +95,17 @@ protected:
                     const TimeNumber& t = n[i++];
                     if (std::fabs(std::strtod(t.text, nullptr) - value) > step * 1e-3)
                         return at + " reads \"" + t.text + "\"";
-                    const bool whole = std::fabs(value - std::round(value)) < step * 1e-3;
-                    const bool has_point = std::strchr(t.text, '.') != nullptr;
-                    if (whole_format && whole == has_point) return at + " reads \"" + t.text + "\"";
+                    // One style on the axis: as many decimals in every
+                    // number as its most exact value needs.
+                    const char* point = std::strchr(t.text, '.');
+                    const int decimals = point ? static_cast<int>(std::strlen(point + 1)) : 0;
+                    if (axis_decimals >= 0 && decimals != axis_decimals)
+                        return at + " reads \"" + t.text + "\" beside numbers with " +
+                               std::to_string(axis_decimals) + " decimals";
+                    axis_decimals = decimals;
+                    const double unit = std::pow(10.0, -(decimals - 1));
+                    if (decimals <= format_decimals || std::fabs(value - std::round(value / unit) * unit) > step * 1e-3)
+                        decimals_needed = true;
                     // Apart from the number before it, and inside the frame.
                     if (t.left < last_end) return at + ": its number runs into the one before";
                     if (t.left < s.outer.left + 3 || t.left + t.width > s.outer.right - 3)
@@ -108,6 +120,8 @@ protected:
             }
         }
         if (i != count) return std::to_string(count - i) + " numbers at no division";
+        if (axis_decimals >= 0 && !decimals_needed)
+            return "no number needs the axis's " + std::to_string(axis_decimals) + " decimals";
         return {};
     }
 

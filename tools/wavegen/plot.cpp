@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
         } else {
             // Roll and recorder: the stream over one window of the table.
             const f32 window = m.time_mode == TIME_MODE_ROLL ? m.roll_window : m.recorder_window;
-            sim_stream_clock_ns = 0;
+            sim_stream_rewind();
             acq_regs.stream_running = 1;
             acq_regs.stream_fill = 0;
             acq_regs.stream_position = 0;

@@ -25,6 +25,11 @@ probe input.
     repeat N [VAR] ... end the commands between, N times (VAR counts from 0)
     fill_to N              extra points on straight stretches up to N points
     expect points N | duration MS | range LO HI
+    plays repeating | once whether the simulator plays the table as one
+                           period of a signal that goes on (after its end
+                           it starts again) or as a story told once (after
+                           its end it holds its last value, before its
+                           start its first); every table says which
   pair N TABLE_A TABLE_B   a row of the pair table
   four_segment A0 B0 A1 B1 the tables of the four-segment acquisition
 """
@@ -73,6 +78,7 @@ class Table:
         self.pts = []
         self.expects = []
         self.fill_to = None
+        self.plays = None
 
     @property
     def t(self):
@@ -125,7 +131,7 @@ def parse(files):
             where, text = lines[i]
             word, *args = split_args(text)
             E = lambda k: ev(args[k], scope, where)  # noqa: E731
-            if word != "start" and word not in ("let", "expect") and not tab.pts:
+            if word != "start" and word not in ("let", "expect", "plays") and not tab.pts:
                 raise WaveError(f"{where}: a table begins with 'start'")
             if word == "let":
                 scope[args[0]] = ev(args[1], scope, where)
@@ -185,6 +191,12 @@ def parse(files):
                         inner[args[1]] = float(k)
                     run(tab, lo2, hi2, inner)
                 i = hi2
+            elif word == "plays":
+                if len(args) != 1 or args[0] not in ("repeating", "once"):
+                    raise WaveError(f"{where}: 'plays' takes 'repeating' or 'once'")
+                if tab.plays:
+                    raise WaveError(f"{where}: 'plays' twice")
+                tab.plays = args[0]
             elif word == "fill_to":
                 tab.fill_to = int(E(0))
             elif word == "expect":
@@ -248,6 +260,8 @@ def check(tab):
             raise WaveError(f"{where}: table {tab.name} point {i} is not finite")
         if i and t < pts[i - 1][0]:
             raise WaveError(f"{where}: table {tab.name} goes back in time at point {i} ({t} ms)")
+    if tab.plays is None:
+        raise WaveError(f"{where}: table {tab.name} does not say whether it 'plays repeating' or 'plays once'")
     vals = [v for _, v in pts]
     for w, kind, a in tab.expects:
         if kind == "points" and len(pts) != int(a[0]):
@@ -269,9 +283,6 @@ def generate(tables, pairs, four):
     for tab in tables.values():
         check(tab)
     used = set()
-    missing = [n for n in range(PAIR_COUNT) if n not in pairs]
-    if missing:
-        raise WaveError(f"pairs without tables: {missing}")
     for n, (a, b, where) in pairs.items():
         if not 0 <= n < PAIR_COUNT:
             raise WaveError(f"{where}: pair {n} outside 0..{PAIR_COUNT - 1}")
@@ -279,6 +290,12 @@ def generate(tables, pairs, four):
             if name not in tables:
                 raise WaveError(f"{where}: pair {n} names the unknown table {name}")
             used.add(name)
+        if tables[a].plays != tables[b].plays:
+            raise WaveError(f"{where}: pair {n} plays {a} {tables[a].plays} and {b} {tables[b].plays}; "
+                            "both channels follow one clock")
+    missing = [n for n in range(PAIR_COUNT) if n not in pairs]
+    if missing:
+        raise WaveError(f"pairs without tables: {missing}")
     if not four or len(four[0]) != 4:
         raise WaveError("four_segment needs four tables")
     for name in four[0]:
@@ -306,6 +323,11 @@ def generate(tables, pairs, four):
     out.append("};")
     a0, b0, a1, b1 = four[0]
     out.append(f"const WaveformPair FOUR_SEGMENT_WAVEFORMS[2] = {{{{&W_{a0}, &W_{b0}}}, {{&W_{a1}, &W_{b1}}}}};")
+    once = [name for name in sorted(used) if tables[name].plays == "once"]
+    out.append("const WaveformTable* const WAVEFORM_PLAYED_ONCE[] = {")
+    out += [f"    &W_{name}," for name in once]
+    out.append("    nullptr,")
+    out.append("};")
     return "\n".join(out) + "\n", used
 
 
