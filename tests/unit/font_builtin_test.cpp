@@ -1,6 +1,7 @@
 // The generated fonts: their metrics, kinds, and every glyph record's format.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -130,9 +131,14 @@ TEST(BuiltinFonts, EveryGlyphRecordKeepsToTheFormat) {
 
 namespace {
 
-// The pixels of a glyph record, row by row (run-length coded fonts).
-std::vector<u8> glyph_pixels(const u8* g, u32 height) {
+// The pixels of a glyph record, row by row.
+std::vector<u8> glyph_pixels(const u8* g, u32 height, bool rle = true) {
     std::vector<u8> pix(static_cast<size_t>(g[1]) * height, 0);
+    if (!rle) {
+        for (size_t bit = 0; bit < (g[0] - 2u) * 8u && bit < pix.size(); ++bit)
+            pix[bit] = (g[2 + bit / 8] >> (7 - bit % 8)) & 1;
+        return pix;
+    }
     size_t pos = 0;
     for (u32 i = 2; i < g[0]; ++i) {
         u32 bg = 0, fg = 0;
@@ -190,4 +196,65 @@ TEST(BuiltinFonts, EdgeGlyphs) {
     } backtick[] = {{ASCII_FONT_16, 3}, {ASCII_FONT_17, 3}, {ASCII_FONT_21, 4}, {ASCII_FONT_21B, 4},
                     {ASCII_FONT_22, 4}, {ASCII_FONT_25, 5}, {ASCII_FONT_40, 7}};
     for (const auto& b : backtick) EXPECT_EQ(ink_rows(b.font, '`'), b.rows) << int(b.font->height);
+}
+
+// Letters drawn side by side keep at least one column of background between
+// their ink, so that no two of them read as one ("Cu" of "Current" in the
+// small text font once did). The firmware sets each glyph at the pen and
+// moves the pen by the glyph's width, so a pair keeps apart exactly when the
+// blank columns at the right of the first and at the left of the second add
+// up to one or more. Glyphs made to join their neighbours (the underscore)
+// are left out.
+TEST(BuiltinFonts, EveryPairOfLettersOfATextFontKeepsAColumnApart) {
+    int touching = 0;
+    std::string examples;
+    for (u32 i = 0; i < BUILTIN_FONT_COUNT; ++i) {
+        const NamedFont& nf = BUILTIN_FONTS[i];
+        if (!nf.edition) continue;
+        const bool rle = nf.font->flags & FONT_FLAG_RLE;
+        const u32 height = nf.font->height;
+        u32 first = 0;
+        const u32 count = font_range_info(nf.font, 0, &first);
+        // Per glyph with ink: blank columns at its left and at its right.
+        struct Sides {
+            u32 code;
+            s32 left, right;
+        };
+        std::vector<Sides> sides;
+        for (u32 code = first; code < first + count; ++code) {
+            if (code == '_') continue;
+            const u8* g = font_find_glyph(nf.font, code, nullptr);
+            if (!g) continue;
+            const s32 w = g[1];
+            const auto pix = glyph_pixels(g, height, rle);
+            s32 lo = w, hi = -1;
+            for (u32 y = 0; y < height; ++y)
+                for (s32 x = 0; x < w; ++x)
+                    if (pix[y * w + x]) {
+                        lo = std::min(lo, x);
+                        hi = std::max(hi, x);
+                    }
+            if (hi >= 0) sides.push_back({code, lo, w - 1 - hi});
+        }
+        // Name the glyphs that reach an edge of their cell, where one of the
+        // other kind follows or precedes them.
+        auto name = [](u32 code) {
+            return code > 32 && code < 127 ? std::string(1, static_cast<char>(code))
+                                           : "#" + std::to_string(code);
+        };
+        std::string ends, starts;
+        int pairs = 0;
+        for (const Sides& a : sides)
+            for (const Sides& b : sides)
+                if (a.right + b.left < 1) ++pairs;
+        if (pairs == 0) continue;
+        for (const Sides& a : sides) {
+            if (a.right == 0) ends += " " + name(a.code);
+            if (a.left == 0) starts += " " + name(a.code);
+        }
+        touching += pairs;
+        examples += std::string("\n") + nf.name + " " + nf.edition + ": " + std::to_string(pairs) +
+                    " pairs; ink up to the right edge:" + ends + "; ink from the left edge:" + starts;
+    }
+    EXPECT_EQ(touching, 0) << "pairs of glyphs whose ink touches:" << examples;
 }

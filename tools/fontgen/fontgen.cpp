@@ -306,6 +306,34 @@ struct Built {
     std::string clipped_chars;  // code points whose ink the cell cut
 };
 
+// Text is set glyph after glyph, each at the pen and the pen moved on by the
+// glyph's width, with no kerning: two letters keep a column of background
+// between them only if the blank columns at the right of the first and the
+// left of the second make at least one. Hinted at these sizes, a good many
+// glyphs ink their cell's first column (A, T, V, the u of the small size, a
+// kanji narrowed by its tracking), and C, r or f ink its last, so "Cu" or
+// "rT" would run together. Every glyph of a text font therefore starts its
+// ink in its second column or later: moved one column right where its cell
+// has a blank column at the right to give, its cell widened by one where not.
+void keep_first_column_blank(Glyph& g, int height) {
+    int lo = g.width, hi = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < g.width; ++x)
+            if (g.pix[static_cast<size_t>(y) * g.width + x]) {
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+    if (hi < 0 || lo > 0) return;
+    const int width = hi == g.width - 1 ? g.width + 1 : g.width;
+    if (width > 255) fail("a glyph wider than 255 pixels");
+    std::vector<unsigned char> pix(static_cast<size_t>(width) * height, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x <= hi; ++x)
+            pix[static_cast<size_t>(y) * width + x + 1] = g.pix[static_cast<size_t>(y) * g.width + x];
+    g.width = width;
+    g.pix = std::move(pix);
+}
+
 Built build(const FontDef& d, std::map<unsigned, unsigned> charset) {
     std::map<unsigned, Glyph> glyphs;
     Built b;
@@ -317,6 +345,7 @@ Built build(const FontDef& d, std::map<unsigned, unsigned> charset) {
     }
     for (auto [code, cp] : charset) {
         Glyph g = render(d, cp);
+        if (d.edition && cp != '_') keep_first_column_blank(g, d.height);
         b.clipped += g.clipped;
         if (g.clipped) {
             char buf[16];

@@ -1,12 +1,13 @@
 // Text galleries: every text of every offered language of the three editions,
-// each in the largest box it is drawn in, with its font and alignment, drawn
-// by the firmware's text engine on an image, as PNG files for review. A box
-// whose text does not fit is framed red.
+// in every room it is drawn in (each box of its own width, height, font,
+// alignment and fit once), drawn by the firmware's text engine on an image,
+// as PNG files for review. A narrow room with a large font may be the one a
+// text overflows, not its widest, so each is drawn and checked. A box whose
+// text does not fit is framed red.
 //
 // usage: text_gallery OUTDIR   (writes OUTDIR/texts_<E>_<LCID>_<page>.png)
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -84,13 +85,19 @@ int main(int argc, char** argv) {
         g_edition = ed.edition;
         gfx_set_text_settings(&TEXT_SETTINGS);
         strtab_init(ui_text_table());
-        // Per text its widest box.
-        std::map<u16, std::pair<TextBoxSpec, u16>> boxes;
+        // Per text each of its rooms once, in the order of the texts.
+        std::vector<std::pair<TextBoxSpec, u16>> boxes;
         for (u16 i = 0; i < ed.count; ++i) {
             const TextBoxSpec& b = ed.boxes[i];
-            auto it = boxes.find(b.text_id);
-            if (it == boxes.end() || b.width > it->second.first.width) boxes[b.text_id] = {b, b.fit};
+            const bool seen = std::any_of(boxes.begin(), boxes.end(), [&](const auto& o) {
+                const TextBoxSpec& a = o.first;
+                return a.text_id == b.text_id && a.width == b.width && a.height == b.height &&
+                       a.font_slot == b.font_slot && a.halign == b.halign && a.fit == b.fit;
+            });
+            if (!seen) boxes.push_back({b, b.fit});
         }
+        std::stable_sort(boxes.begin(), boxes.end(),
+                         [](const auto& a, const auto& b) { return a.first.text_id < b.first.text_id; });
         for (u16 lcid : ed.lcids) {
             strtab_select_language(lcid);
             // Shelf layout on a 1560-pixel-wide page.
@@ -98,7 +105,7 @@ int main(int argc, char** argv) {
             struct Place { TextBoxSpec box; u16 fit; s32 x, y; };
             std::vector<std::vector<Place>> pages(1);
             s32 x = gap, y = 40, shelf = 0;
-            for (const auto& [id, bf] : boxes) {
+            for (const auto& bf : boxes) {
                 const TextBoxSpec& b = bf.first;
                 if (x + b.width + gap > page_w) {
                     x = gap;
