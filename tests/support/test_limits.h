@@ -12,7 +12,8 @@
 //   (run_cpu_limit_seconds): firmware on the virtual clock that has stopped
 //   advancing spins. A wall-clock backstop (run_limit_seconds) catches a run
 //   that waits for ever.
-// - ctest's timeout per test is the last backstop, for a test that waits.
+// - ctest's timeout per test, a little above the test's wall-clock limit,
+//   is the last backstop, for a hang outside a test.
 #pragma once
 
 #include <string>
@@ -20,11 +21,16 @@
 namespace orbatest {
 
 // How many times slower than a plain build this one runs: the sanitizers'
-// checks make the same work dearer. The limits are multiplied by it.
+// checks make the same work dearer. The limits are multiplied by it. The
+// build sets it (tests/CMakeLists.txt), which scales ctest's timeouts too.
 double build_slowdown();
 
 // CPU seconds the running test may use, counted from its start.
 double test_cpu_limit_seconds();
+
+// Wall-clock seconds the running test may take, counted from its start;
+// ORBA_TEST_WALL_SECONDS in the environment sets another.
+unsigned test_wall_limit_seconds();
 
 // While it lives, the running test may use this many CPU seconds from now.
 class TestCpuLimit {
