@@ -5,6 +5,12 @@
 // the scope opens, and no close request could end it. Each must read as the
 // missing or damaged file it stands for: the run reaches its screen and
 // switches off when asked, and what lies outside the card stays as it was.
+//
+// Waveform files are opened only from the list, which offers plain files
+// only: beside a stored file, a pipe or a link to one is passed over. The
+// reader meets one only when the card changes between the list and the tap,
+// which a run cannot time; the scope's pop-up tests do that in process
+// (PopupScreen.ViewerRefusesASpecialFilePutInPlaceOfTheListedOne).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -50,8 +56,8 @@ const Case CASES[] = {
     {"StoredSetupPipe", STORED_SETUP, Stands::PIPE},
     {"StoredSetupLinkToPipe", STORED_SETUP, Stands::LINK_TO_PIPE},
     {"StoredSetupLinkToTerminal", STORED_SETUP, Stands::LINK_TO_TERMINAL},
-    {"WaveformPipe", WAVEFORM, Stands::PIPE},
-    {"WaveformLinkToPipe", WAVEFORM, Stands::LINK_TO_PIPE},
+    {"WaveformListPassesOverPipe", WAVEFORM, Stands::PIPE},
+    {"WaveformListPassesOverLinkToPipe", WAVEFORM, Stands::LINK_TO_PIPE},
 };
 
 // A card that has been used with keep-setup on: the settings, the stored
@@ -117,8 +123,8 @@ TEST_P(CardSpecialFiles, RunReachesItsScreenAndSwitchesOff) {
         EXPECT_EQ(stored.signal_pair, PRESET_TABLE[0].signal_pair);
         EXPECT_EQ(stored.title_text, PRESET_TABLE[0].title_text);
     } else {
-        // The stored waveform the list shows, opened under the viewer's title
-        // bar; nothing is written where the pipe stands.
+        // The stored waveform, the one file the list shows, opened under the
+        // viewer's title bar; nothing is written where the pipe stands.
         EXPECT_EQ(pixel(shot, 400, 2), 0xFFA500u) << "no waveform viewer";
         if (c.stands == Stands::PIPE) {
             EXPECT_TRUE(fs::is_fifo(fs::symlink_status(place)));
