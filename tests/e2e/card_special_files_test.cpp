@@ -39,7 +39,10 @@ const std::string VIEWER_EXIT = "tap 737 52\nwait 300\n";
 
 const char* const SETTINGS = "KEORBA/KEORBA.SET";
 const char* const STORED_SETUP = "KEORBA/SYSTEM/LABSCOPE.ODM";
-const char* const WAVEFORM = "KEORBA/OWFFILES/00000002.OWF";
+// In the first row of the list, were it offered there; the stored file is
+// moved to the second name.
+const char* const WAVEFORM = "KEORBA/OWFFILES/00000001.OWF";
+const char* const STORED_WAVEFORM = "KEORBA/OWFFILES/00000002.OWF";
 
 struct Case {
     const char* name;
@@ -96,6 +99,7 @@ TEST_P(CardSpecialFiles, RunReachesItsScreenAndSwitchesOff) {
     fs::create_directories(outside);
     write_used_card(dir.string());
     const fs::path place = dir / c.place;
+    if (place == dir / WAVEFORM) fs::rename(place, dir / STORED_WAVEFORM);
     const Terminal terminal;
     const fs::path target = put_special(place, c.stands, outside, terminal);
 
