@@ -8,6 +8,10 @@
 //   programs it starts do not). A test that spins is ended with a message
 //   naming it. CPU time, not wall-clock time: a busy machine slows a test
 //   down but does not make it use more.
+// - A test that waits instead (for a pipe, a terminal, a child) uses no CPU
+//   time: every test may also take so much wall-clock time
+//   (test_wall_limit_seconds), far more than any takes on a busy machine,
+//   and is ended at it by a watchdog, with a message naming it.
 // - Every program run (run_program.h) may use so much CPU time
 //   (run_cpu_limit_seconds): firmware on the virtual clock that has stopped
 //   advancing spins. A wall-clock backstop (run_limit_seconds) catches a run
