@@ -170,22 +170,28 @@ struct TimerList {
         return best;
     }
     static void fire_due(std::uint64_t now) {
-        // A handler may enable, disable or restart timers (or run the whole
-        // firmware); walk the list again after each firing. A pass fires a
-        // bounded number of ticks, so a timer catching up cannot hold the
-        // screen's poll for long; the rest follow at the next passes.
+        // A handler may enable, disable, restart or destroy timers (or run
+        // the whole firmware); walk the list again after each firing. A pass
+        // fires a bounded number of ticks, so a timer catching up cannot hold
+        // the screen's poll for long; the rest follow at the next passes.
+        // Every due timer's first tick of the pass comes before any timer's
+        // second: a timer making up for a stall takes only what the others
+        // leave, and never holds back another one's due tick.
         const std::uint64_t now_us = now * 1000;
-        bool fired = true;
-        int guard = 0;
-        while (fired && guard++ < 64) {
-            fired = false;
-            for (Timer* t = head(); t; t = t->next_) {
-                if (t->enabled_ && !t->in_handler_ && t->due_us_ <= now_us) {
-                    t->fire_if_due(now);
-                    fired = true;
-                    break;
-                }
+        static std::uint64_t passes = 0;
+        const std::uint64_t pass = ++passes;
+        for (int fired = 0; fired < 64; ++fired) {
+            Timer* first = nullptr;    // due, not yet fired in this pass
+            Timer* make_up = nullptr;  // fired already; the one due longest
+            for (Timer* t = head(); t && !first; t = t->next_) {
+                if (!t->enabled_ || t->in_handler_ || t->due_us_ > now_us) continue;
+                if (t->pass_ != pass) first = t;
+                else if (!make_up || t->due_us_ < make_up->due_us_) make_up = t;
             }
+            Timer* t = first ? first : make_up;
+            if (!t) return;
+            t->pass_ = pass;
+            t->fire_if_due(now);
         }
     }
 };

@@ -79,7 +79,8 @@ private:
 // long frame, a stall of the desktop) are delivered at the next passes, up to
 // the catch-up limit; older ones are dropped and the schedule moves on. The
 // limit is 1 unless set: an overdue timer fires once, as a desktop timer
-// does.
+// does. Ticks made up for never hold back another timer's due tick: a pass
+// delivers every due timer once before it makes up for any.
 class Timer {
 public:
     Timer();
@@ -112,6 +113,7 @@ private:
     bool in_handler_ = false;
     std::uint64_t due_us_ = 0;
     std::uint64_t tick_due_us_ = 0;   // the tick being handled was due then
+    std::uint64_t pass_ = 0;          // the message pass that last fired it
     Timer* next_ = nullptr;
     friend struct TimerList;
 };

@@ -4,7 +4,7 @@
 # and apt only when something is missing.
 set -eu
 packages=(cmake make g++ pkg-config python3 libpng-dev libfreetype-dev libsdl2-dev libx11-dev
-          libgtest-dev libbenchmark-dev xvfb xauth x11-utils xdotool
+          libgtest-dev libbenchmark-dev xvfb xauth x11-utils x11-apps xdotool
           fonts-dejavu-core fonts-vlgothic clang)
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"

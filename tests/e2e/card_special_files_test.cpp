@@ -5,6 +5,12 @@
 // the scope opens, and no close request could end it. Each must read as the
 // missing or damaged file it stands for: the run reaches its screen and
 // switches off when asked, and what lies outside the card stays as it was.
+//
+// Waveform files are opened only from the list, which offers plain files
+// only: beside a stored file, a pipe or a link to one is passed over. The
+// reader meets one only when the card changes between the list and the tap,
+// which a run cannot time; the scope's pop-up tests do that in process
+// (PopupScreen.ViewerRefusesASpecialFilePutInPlaceOfTheListedOne).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,7 +39,10 @@ const std::string VIEWER_EXIT = "tap 737 52\nwait 300\n";
 
 const char* const SETTINGS = "KEORBA/KEORBA.SET";
 const char* const STORED_SETUP = "KEORBA/SYSTEM/LABSCOPE.ODM";
-const char* const WAVEFORM = "KEORBA/OWFFILES/00000002.OWF";
+// In the first row of the list, were it offered there; the stored file is
+// moved to the second name.
+const char* const WAVEFORM = "KEORBA/OWFFILES/00000001.OWF";
+const char* const STORED_WAVEFORM = "KEORBA/OWFFILES/00000002.OWF";
 
 struct Case {
     const char* name;
@@ -50,8 +59,8 @@ const Case CASES[] = {
     {"StoredSetupPipe", STORED_SETUP, Stands::PIPE},
     {"StoredSetupLinkToPipe", STORED_SETUP, Stands::LINK_TO_PIPE},
     {"StoredSetupLinkToTerminal", STORED_SETUP, Stands::LINK_TO_TERMINAL},
-    {"WaveformPipe", WAVEFORM, Stands::PIPE},
-    {"WaveformLinkToPipe", WAVEFORM, Stands::LINK_TO_PIPE},
+    {"WaveformListPassesOverPipe", WAVEFORM, Stands::PIPE},
+    {"WaveformListPassesOverLinkToPipe", WAVEFORM, Stands::LINK_TO_PIPE},
 };
 
 // A card that has been used with keep-setup on: the settings, the stored
@@ -90,6 +99,7 @@ TEST_P(CardSpecialFiles, RunReachesItsScreenAndSwitchesOff) {
     fs::create_directories(outside);
     write_used_card(dir.string());
     const fs::path place = dir / c.place;
+    if (place == dir / WAVEFORM) fs::rename(place, dir / STORED_WAVEFORM);
     const Terminal terminal;
     const fs::path target = put_special(place, c.stands, outside, terminal);
 
@@ -117,8 +127,8 @@ TEST_P(CardSpecialFiles, RunReachesItsScreenAndSwitchesOff) {
         EXPECT_EQ(stored.signal_pair, PRESET_TABLE[0].signal_pair);
         EXPECT_EQ(stored.title_text, PRESET_TABLE[0].title_text);
     } else {
-        // The stored waveform the list shows, opened under the viewer's title
-        // bar; nothing is written where the pipe stands.
+        // The stored waveform, the one file the list shows, opened under the
+        // viewer's title bar; nothing is written where the pipe stands.
         EXPECT_EQ(pixel(shot, 400, 2), 0xFFA500u) << "no waveform viewer";
         if (c.stands == Stands::PIPE) {
             EXPECT_TRUE(fs::is_fifo(fs::symlink_status(place)));

@@ -4,10 +4,12 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
 #include "tests/support/run_program.h"
+#include "tests/support/test_limits.h"
 
 using namespace orbatest;
 
@@ -109,7 +111,7 @@ TEST(HeadlessRunner, ARunPastItsLimitIsKilledWithItsChildrenAndFails) {
     {
         const RunLimit limit(1.0);
         EXPECT_NONFATAL_FAILURE(r = run_program("/bin/sh", dir, {"-c", "sleep 60 & echo $! > child; wait"}),
-                                "did not end within 1 s");
+                                "s (wall clock; its limit 1 s)");
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     EXPECT_TRUE(r.timed_out);
@@ -129,7 +131,10 @@ TEST(HeadlessRunner, ARunPastItsLimitIsKilledWithItsChildrenAndFails) {
 }
 
 // A run that spins, as firmware whose virtual clock has stopped advancing
-// does, is ended at its CPU limit however long the wall clock allows.
+// does, is ended at its own CPU limit however long the wall clock allows:
+// at that limit, not at the test's (many times longer, which a run started
+// without a limit of its own would inherit), and the message says what it
+// used.
 TEST(HeadlessRunner, ARunThatSpinsIsEndedAtItsCpuLimitAndFails) {
     static std::string dir;
     static RunResult r;
@@ -138,8 +143,16 @@ TEST(HeadlessRunner, ARunThatSpinsIsEndedAtItsCpuLimitAndFails) {
         const RunCpuLimit cpu(1.0);
         const RunLimit wall(600.0);
         EXPECT_NONFATAL_FAILURE(r = run_program("/bin/sh", dir, {"-c", "while :; do :; done"}),
-                                "still running after 1 s of CPU time");
+                                "s of CPU time (its limit 1 s)");
     }
     EXPECT_TRUE(r.timed_out);
     EXPECT_EQ(r.status, -1);
+    // The kernel ends it at 1 s (SIGXCPU), or at 2 s (SIGKILL) should that
+    // be ignored.
+    EXPECT_GE(r.cpu_seconds, 0.9);
+    EXPECT_LE(r.cpu_seconds, 2.5) << "the run's own limit did not hold; the test's is "
+                                  << test_cpu_limit_seconds() << " s";
+    char used[32];
+    std::snprintf(used, sizeof used, "used %.2f s of CPU time", r.cpu_seconds);
+    EXPECT_NE(r.err.find(used), std::string::npos) << r.err;
 }

@@ -2,13 +2,20 @@
 # The X server ends under the real window, once at the main menu and once in
 # the running lab scope with the keep-setup switch on: the program must end
 # by itself with status 4 (the display went away), its settings file the 27
-# bytes it had, and, from the scope, the stored setup written whole. Exits
-# 77 (skipped) when xdotool is missing.
+# bytes it had, and, from the scope, the stored setup written whole. Fails
+# saying so when a tool it needs is missing (scripts/setup-deps.sh installs
+# them): without xwd no screen could be read, and the wait for one would
+# last until the test's timeout.
 #   sdl_display_lost.sh XVFB_RUN PROGRAM
 set -u
 xvfb_run=$1
 program=$(realpath "$2")
-command -v xdotool >/dev/null || { echo "xdotool missing: skipped"; exit 77; }
+for tool in "$xvfb_run:xvfb" xdotool:xdotool xwd:x11-apps python3:python3; do
+  if ! command -v "${tool%%:*}" >/dev/null; then
+    echo "${tool%%:*} is missing (Debian package ${tool#*:}; scripts/setup-deps.sh installs it)"
+    exit 1
+  fi
+done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
 # The real window opens under a virtual X server with the edition's caption,
-# and SIGTERM (a close request) ends the program with status 0.
+# and SIGTERM (a close request) ends the program with status 0. Without
+# xvfb-run or xwininfo (which scripts/setup-deps.sh installs) no window can
+# be seen: the test fails saying so rather than taking the program's mere
+# survival for a window.
 set -u
 xvfb_run=$1
 program=$2
+for tool in "$xvfb_run:xvfb" xwininfo:x11-utils; do
+  if ! command -v "${tool%%:*}" >/dev/null; then
+    echo "${tool%%:*} is missing (Debian package ${tool#*:}; scripts/setup-deps.sh installs it):" \
+         "the window cannot be looked for"
+    exit 1
+  fi
+done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -21,7 +31,6 @@ cd "$work" || exit 1
     if [ "$i" -ge $((120 * $2)) ]; then
       echo "no window on $DISPLAY after $((60 * $2)) s"; kill -KILL "$pid"; exit 1
     fi
-    if ! command -v xwininfo >/dev/null; then [ "$i" -ge 6 ] && break; continue; fi
     if xwininfo -root -tree | grep -qF "$caption"; then break; fi
   done
   kill -TERM "$pid"

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <filesystem>
@@ -234,6 +235,8 @@ RunResult run_program(const std::string& program, const std::string& dir,
     }
     const double cpu_used = static_cast<double>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
                             static_cast<double>(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
+    const double wall_used = std::chrono::duration<double>(clock::now() - started).count();
+    r.cpu_seconds = cpu_used;
     const bool out_of_cpu = !r.timed_out && WIFSIGNALED(st) &&
                             (WTERMSIG(st) == SIGXCPU || (WTERMSIG(st) == SIGKILL && cpu_used >= cpu_limit));
     if (out_of_cpu) r.timed_out = true;
@@ -241,21 +244,26 @@ RunResult run_program(const std::string& program, const std::string& dir,
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     log_time(std::string("run in ") + (info ? std::string(info->test_suite_name()) + "." + info->name() : "?") +
                  ": " + program.substr(program.rfind('/') + 1),
-             cpu_used, cpu_limit, std::chrono::duration<double>(clock::now() - started).count(),
-             g_run_limit_seconds);
+             cpu_used, cpu_limit, wall_used, g_run_limit_seconds);
     r.out = read_file(out_path);
     r.err = read_file(err_path);
     fs::remove(out_path);
     fs::remove(err_path);
+    // What the run used, measured, beside the limit it was given: a limit
+    // that did not hold shows as time used far beyond it.
+    char used_text[160];
     if (out_of_cpu) {
-        r.err += "\n[ended: used its " + std::to_string(cpu_limit) + " s of CPU time]";
-        ADD_FAILURE() << program << " was still running after " << cpu_limit << " s of CPU time in " << dir
+        std::snprintf(used_text, sizeof used_text, "%.2f s of CPU time (its limit %g s)", cpu_used, cpu_limit);
+        r.err += std::string("\n[ended: used ") + used_text + "]";
+        ADD_FAILURE() << program << " was still running after " << used_text << " in " << dir
                       << " and was ended: it hangs; its script:\n"
                       << script_of(dir, args);
     } else if (r.timed_out) {
-        r.err += "\n[killed: still running after " + std::to_string(g_run_limit_seconds) + " s]";
-        ADD_FAILURE() << program << " did not end within " << g_run_limit_seconds
-                      << " s (wall clock) in " << dir << " and was killed: it waits for ever; its script:\n"
+        std::snprintf(used_text, sizeof used_text, "%.1f s (wall clock; its limit %g s)", wall_used,
+                      g_run_limit_seconds);
+        r.err += std::string("\n[killed: still running after ") + used_text + "]";
+        ADD_FAILURE() << program << " was still running after " << used_text << " in " << dir
+                      << " and was killed: it waits for ever; its script:\n"
                       << script_of(dir, args);
     }
     return r;

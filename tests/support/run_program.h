@@ -15,6 +15,7 @@ struct RunResult {
     std::string out;
     std::string err;
     bool timed_out = false;  // killed at the run limit; the test has failed
+    double cpu_seconds = 0;  // CPU time the program used, measured
 };
 
 // Every run of a program is limited twice (see test_limits.h). Its CPU time

@@ -20,7 +20,7 @@ constexpr double TEST_CPU_SECONDS = 20;
 
 char g_test[256] = "?";
 char g_cpu_message[512];
-char g_alarm_message[512];
+char g_wall_message[512];
 
 void say_and_end(const char* message) {
     const ssize_t n = ::write(2, message, std::strlen(message));
@@ -29,7 +29,7 @@ void say_and_end(const char* message) {
 }
 
 void on_cpu_limit(int) { say_and_end(g_cpu_message); }
-void on_alarm(int) { say_and_end(g_alarm_message); }
+void on_wall_limit(int) { say_and_end(g_wall_message); }
 
 double cpu_seconds_used() {
     rusage u{};
@@ -38,12 +38,16 @@ double cpu_seconds_used() {
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// The kernel sends SIGXCPU when the process's CPU time reaches the soft
-// limit: the limit is the time used so far plus the test's allowance.
-void limit_from_now(double seconds) {
+void name_running_test() {
     // Also in a death test's child, where the listener hears nothing.
     const auto* t = ::testing::UnitTest::GetInstance()->current_test_info();
     if (t) std::snprintf(g_test, sizeof g_test, "%s.%s", t->test_suite_name(), t->name());
+}
+
+// The kernel sends SIGXCPU when the process's CPU time reaches the soft
+// limit: the limit is the time used so far plus the test's allowance.
+void limit_from_now(double seconds) {
+    name_running_test();
     std::signal(SIGXCPU, on_cpu_limit);
     std::snprintf(g_cpu_message, sizeof g_cpu_message,
                   "\n%s was still running after %.0f s of CPU time of its own and was ended: it hangs "
@@ -55,6 +59,19 @@ void limit_from_now(double seconds) {
     if (r.rlim_max != RLIM_INFINITY && soft > r.rlim_max) soft = r.rlim_max;
     r.rlim_cur = soft;
     setrlimit(RLIMIT_CPU, &r);
+}
+
+// A test that waits (for a pipe, a lock, a child) uses no CPU time, so the
+// limit above never comes: the watchdog is the wall clock's alarm, which
+// interrupts the wait.
+void watch_from_now(unsigned seconds) {
+    name_running_test();
+    std::snprintf(g_wall_message, sizeof g_wall_message,
+                  "\n%s was still running after %u s (wall clock) and was ended: it waits for something "
+                  "that does not come\n",
+                  g_test, seconds);
+    std::signal(SIGALRM, on_wall_limit);
+    alarm(seconds);
 }
 
 void lift_limit() {
@@ -77,16 +94,13 @@ class Limits : public ::testing::EmptyTestEventListener {
         cpu_at_start_ = cpu_seconds_used();
         wall_at_start_ = wall_seconds();
         limit_from_now(test_cpu_limit_seconds());
-        // Fixtures that wait on the wall clock set alarms of their own.
-        std::snprintf(g_alarm_message, sizeof g_alarm_message,
-                      "\n%s was still running at its alarm and was ended\n", g_test);
-        std::signal(SIGALRM, on_alarm);
+        watch_from_now(test_wall_limit_seconds());
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
         alarm(0);
         lift_limit();
         log_time(std::string("test ") + g_test, cpu_seconds_used() - cpu_at_start_, test_cpu_limit_seconds(),
-                 wall_seconds() - wall_at_start_, 0);
+                 wall_seconds() - wall_at_start_, test_wall_limit_seconds());
     }
 };
 
@@ -97,24 +111,23 @@ const bool g_registered = [] {
 
 }  // namespace
 
-double build_slowdown() {
-#if defined(__SANITIZE_ADDRESS__)
-    return 6;
-#else
-    return 1;
-#endif
-}
+double build_slowdown() { return ORBA_TEST_SLOWDOWN; }
 
 double test_cpu_limit_seconds() { return TEST_CPU_SECONDS * build_slowdown(); }
+
+unsigned test_wall_limit_seconds() {
+    // The build's, below ctest's timeout so that it comes first; a test of
+    // the watchdog itself sets a short one for the run it starts.
+    if (const char* e = std::getenv("ORBA_TEST_WALL_SECONDS"))
+        if (const unsigned long v = std::strtoul(e, nullptr, 10); v > 0) return static_cast<unsigned>(v);
+    return ORBA_TEST_WALL_LIMIT;
+}
 
 void log_time(const std::string& what, double cpu, double cpu_limit, double wall, double wall_limit) {
     const char* path = std::getenv("ORBA_TEST_TIME_LOG");
     if (!path || !*path) return;
     if (std::FILE* f = std::fopen(path, "a")) {
-        if (wall_limit > 0)
-            std::fprintf(f, "%s\tcpu %.2f of %.0f\twall %.2f of %.0f\n", what.c_str(), cpu, cpu_limit, wall, wall_limit);
-        else  // the test's own: ctest's timeout
-            std::fprintf(f, "%s\tcpu %.2f of %.0f\twall %.2f of ctest's\n", what.c_str(), cpu, cpu_limit, wall);
+        std::fprintf(f, "%s\tcpu %.2f of %.0f\twall %.2f of %.0f\n", what.c_str(), cpu, cpu_limit, wall, wall_limit);
         std::fclose(f);
     }
 }

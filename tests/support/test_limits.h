@@ -8,11 +8,16 @@
 //   programs it starts do not). A test that spins is ended with a message
 //   naming it. CPU time, not wall-clock time: a busy machine slows a test
 //   down but does not make it use more.
+// - A test that waits instead (for a pipe, a terminal, a child) uses no CPU
+//   time: every test may also take so much wall-clock time
+//   (test_wall_limit_seconds), far more than any takes on a busy machine,
+//   and is ended at it by a watchdog, with a message naming it.
 // - Every program run (run_program.h) may use so much CPU time
 //   (run_cpu_limit_seconds): firmware on the virtual clock that has stopped
 //   advancing spins. A wall-clock backstop (run_limit_seconds) catches a run
 //   that waits for ever.
-// - ctest's timeout per test is the last backstop, for a test that waits.
+// - ctest's timeout per test, a little above the test's wall-clock limit,
+//   is the last backstop, for a hang outside a test.
 #pragma once
 
 #include <string>
@@ -20,11 +25,16 @@
 namespace orbatest {
 
 // How many times slower than a plain build this one runs: the sanitizers'
-// checks make the same work dearer. The limits are multiplied by it.
+// checks make the same work dearer. The limits are multiplied by it. The
+// build sets it (tests/CMakeLists.txt), which scales ctest's timeouts too.
 double build_slowdown();
 
 // CPU seconds the running test may use, counted from its start.
 double test_cpu_limit_seconds();
+
+// Wall-clock seconds the running test may take, counted from its start;
+// ORBA_TEST_WALL_SECONDS in the environment sets another.
+unsigned test_wall_limit_seconds();
 
 // While it lives, the running test may use this many CPU seconds from now.
 class TestCpuLimit {

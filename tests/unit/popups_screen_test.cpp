@@ -31,6 +31,7 @@
 #include "scope/stored_waveform.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/special_files.h"
 
 namespace fs = std::filesystem;
 
@@ -544,6 +545,93 @@ TEST_F(PopupScreen, ViewerRefusesADamagedFile) {
     EXPECT_EQ(std::memcmp(&mode_current, &live, sizeof live), 0);
     EXPECT_EQ(scope_stored_view_active, 0);
     EXPECT_TRUE(orbatest::file_exists(owf + "/00000004.OWF"));
+}
+
+// The list offers plain files only, but the card is a folder other programs
+// may change: a listed file replaced, before its row is tapped, by a pipe or
+// a link to one (whose open waits for a writer) or by a link to a terminal
+// (whose read waits for a line). The viewer's reader meets it and must
+// refuse it at once, as the file not found that a file removed meanwhile
+// gives, instead of waiting for ever or reading it.
+TEST_F(PopupScreen, ViewerRefusesASpecialFilePutInPlaceOfTheListedOne) {
+    using orbatest::Stands;
+    start("");
+    const ChoicePanel fp = file_panel(s_.get(), 1);
+    ErrorBoxText err;
+    dlg_error_request(ERR_FILE_NOT_FOUND, &err);
+    MessageBoxLayout lay;
+    dlg_message_box_layout(&err.req, &lay);
+    TearDown();
+    const Pt first_row{325, 130};
+    const std::string listed = dir_ + "/KEORBA/OWFFILES/00000001.OWF";
+    const std::string outside = dir_ + "/outside";
+    struct Case {
+        const char* name;
+        bool special;  // else the file is removed
+        Stands stands;
+    };
+    const Case cases[] = {
+        {"Removed", false, Stands::PIPE},
+        {"Pipe", true, Stands::PIPE},
+        {"LinkToPipe", true, Stands::LINK_TO_PIPE},
+        {"LinkToTerminal", true, Stands::LINK_TO_TERMINAL},
+    };
+    std::string missing_shot;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_ + "/KEORBA");
+        fs::create_directories(dir_ + "/KEORBA/OWFFILES");
+        bc_base_path = dir_;
+        strtab_init(UI_TEXT_TABLE);
+        const DeviceMode m = PRESET_TABLE[0];
+        AcquisitionSnapshot sn{};
+        std::vector<u8> a(ACQ_BUFFER_SIZE, 128), b(ACQ_BUFFER_SIZE, 128);
+        ASSERT_EQ(hal_owf_save("0:/KEORBA/OWFFILES/00000001.OWF", &m, &sn, a.data(), b.data()), 0);
+
+        // The list is made at 300 ms, the file replaced at 500 ms and its row
+        // tapped at 700 ms.
+        start("wait 200\n" + tap(centre(fp.buttons[0].rect)) + "wait 300\n" + tap(first_row) + "wait 200\n" +
+              snap("refused.png") + tap(centre(lay.inner[0])) + "wait 200\n");
+        const orbatest::Terminal terminal;
+        std::string target;
+        bool replaced = false;
+        plat::Timer other_program;
+        other_program.set_interval(500);
+        other_program.on_timer = [&] {
+            other_program.set_enabled(false);
+            if (c.special) target = orbatest::put_special(listed, c.stands, outside, terminal).string();
+            else fs::remove(listed);
+            replaced = true;
+        };
+        other_program.set_enabled(true);
+        const DeviceMode live = mode_current;
+        EXPECT_EQ(scope_file_popup(s_.get()), 0);
+        other_program.set_enabled(false);
+        ASSERT_TRUE(replaced);
+        EXPECT_EQ(std::memcmp(&mode_current, &live, sizeof live), 0);
+        EXPECT_EQ(scope_stored_view_active, 0);
+        // The list had offered the file; the error box over it is the one of
+        // a file not found.
+        EXPECT_NE(orbatest::read_file(dir_ + "/KEORBA/SYSTEM/TEMP/MnItems.tmp").find("00000001.OWF"), std::string::npos);
+        const std::string refused = orbatest::read_file(shot("refused.png"));
+        EXPECT_FALSE(refused.empty());
+        if (!c.special) missing_shot = refused;
+        else EXPECT_TRUE(refused == missing_shot) << "another screen than for a file not found";
+        // What stood in the file's place, and what a link led to, are as they
+        // were.
+        if (c.special && c.stands == Stands::PIPE) {
+            EXPECT_TRUE(fs::is_fifo(fs::symlink_status(listed)));
+        } else if (c.special) {
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(listed)));
+        }
+        if (c.special && c.stands == Stands::LINK_TO_PIPE) {
+            EXPECT_TRUE(fs::is_fifo(fs::symlink_status(target)));
+        }
+        if (c.special && c.stands == Stands::LINK_TO_TERMINAL) {
+            EXPECT_TRUE(fs::is_character_file(fs::symlink_status(target)));
+        }
+        TearDown();
+    }
 }
 
 }  // namespace

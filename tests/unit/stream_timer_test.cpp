@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "acquisition/acq.h"
@@ -96,6 +97,44 @@ TEST_F(HeadlessTest, StalledTimerCatchesUpToItsLimit) {
         ticks = 0;
         polls_for(100);
         EXPECT_EQ(ticks, 10) << c.limit;
+    }
+}
+
+// A timer making up for a stall (the stream's, owed a screen of ticks) and
+// another one due meanwhile, in either order of the window's timers: the
+// other one's tick comes in the first pass it is due in, whatever the
+// make-up still owes.
+TEST_F(HeadlessTest, AMakeUpNeverHoldsBackAnotherTimersTick) {
+    for (const bool make_up_first : {true, false}) {
+        SCOPED_TRACE(make_up_first ? "the make-up's timer first in the list" : "the other timer first");
+        int other_ticks = 0, make_up_ticks = 0;
+        auto other = std::make_unique<plat::Timer>();
+        auto make_up = std::make_unique<plat::Timer>();
+        if (!make_up_first) std::swap(other, make_up);   // the newest timer heads the list
+        other->on_timer = [&] { ++other_ticks; };
+        make_up->on_timer = [&] { ++make_up_ticks; };
+        make_up->set_interval(10);
+        make_up->set_catch_up(500);
+        other->set_interval(30);
+        make_up->set_enabled(true);
+        other->set_enabled(true);
+        plat::sleep_ms(5000);   // a stall: 500 ticks owed
+        int passes = 0;
+        for (unsigned t = 0; t < 1000; t += 10) {
+            const bool due = other->due() <= plat::ticks_ms();
+            const int before = other_ticks;
+            plat::process_messages();
+            ++passes;
+            if (due) {
+                ASSERT_EQ(other_ticks, before + 1)
+                    << "pass " << passes << " at " << plat::ticks_ms() << " ms, " << make_up_ticks << " ticks made up";
+            }
+            plat::sleep_ms(10);
+        }
+        // The make-up is only spread out, not cut short: every tick due by
+        // the last pass came, from 10 ms to 5990 ms.
+        EXPECT_EQ(make_up_ticks, 599);
+        EXPECT_EQ(other_ticks, 1 + 1000 / 30);
     }
 }
 
