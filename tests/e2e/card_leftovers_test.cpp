@@ -20,27 +20,18 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/taps.h"
 
 using namespace orbatest;
+using namespace orbatest::taps;
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string BOOT = "wait 600\n";
 const std::string OPEN_MANUAL = "tap 666 380\nwait 800\n";
 const std::string MANUAL_TOPIC = "tap 300 220\nwait 800\n";  // the first topic of the contents
 const std::string VIEWER_BACK = "tap 775 77\nwait 800\n";
 const std::string VIEWER_EXIT = "tap 775 25\nwait 800\n";
-const std::string OPEN_SETUP = "tap 160 365\nwait 300\n";
-const std::string SETUP_BACK = "tap 770 28\nwait 300\n";
-const std::string KEEP_SETUP = "tap 300 264\nwait 300\n";  // the setup menu's fourth row
-const std::string OPEN_SCOPE = "tap 400 170\nwait 300\n";
-const std::string RUN_STOP = "tap 737 451\nwait 300\n";
-const std::string SCOPE_EXIT = "tap 737 23\nwait 300\n";
-const std::string FILE_BUTTON = "tap 737 399\nwait 200\n";
-const std::string PANEL_SAVE = "tap 427 245\nwait 200\n";
-const std::string SAVE_OK = "tap 394 261\nwait 200\n";
-const std::string CLOSE = "close\n";
 
 const char* const HISTORY = "KEORBA/SYSTEM/TEMP/HELPHIST.TMP";
 constexpr unsigned long long HUGE_HISTORY = 4ull << 30;

@@ -21,20 +21,16 @@
 #include "board/vcl_main.h"
 #include "tests/support/damaged_setups.h"
 #include "tests/support/run_program.h"
+#include "tests/support/taps.h"
 #include "tests/support/special_files.h"
 
 using namespace orbatest;
+using namespace orbatest::taps;
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string BOOT = "wait 600\n";
-const std::string CLOSE = "close\n";
-const std::string OPEN_SCOPE = "tap 400 170\nwait 300\n";
-const std::string SCOPE_EXIT = "tap 737 23\nwait 300\n";
-const std::string FILE_BUTTON = "tap 737 399\nwait 200\n";
 const std::string PANEL_OPEN = "tap 223 245\nwait 200\n";
-const std::string FIRST_FILE = "tap 325 130\nwait 500\n";
 const std::string VIEWER_EXIT = "tap 737 52\nwait 300\n";
 
 const char* const SETTINGS = "KEORBA/KEORBA.SET";

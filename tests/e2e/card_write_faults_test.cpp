@@ -10,31 +10,21 @@
 #include <string>
 
 #include "tests/support/run_program.h"
+#include "tests/support/taps.h"
 
 using namespace orbatest;
+using namespace orbatest::taps;
 
 namespace {
 
-const std::string BOOT = "wait 600\n";
-const std::string CLOSE = "close\n";
-const std::string OPEN_SETUP = "tap 160 365\nwait 300\n";
-const std::string SETUP_BACK = "tap 770 28\nwait 300\n";
 const std::string POWER_BACK = "tap 770 27\nwait 300\n";
-const std::string OPEN_SCOPE = "tap 400 170\nwait 300\n";
-const std::string RUN_STOP = "tap 737 451\nwait 300\n";
-const std::string SCOPE_EXIT = "tap 737 23\nwait 300\n";
 const std::string TIME_BASE = "tap 737 262\nwait 300\n";
 const std::string TRIGGER = "tap 737 305\nwait 300\n";
 const std::string DISPLAY = "tap 737 358\nwait 300\n";
-const std::string FILE_BUTTON = "tap 737 399\nwait 200\n";
 const std::string PANEL_OPEN = "tap 223 245\nwait 300\n";
-const std::string PANEL_SAVE = "tap 427 245\nwait 200\n";
-const std::string SAVE_OK = "tap 394 261\nwait 200\n";
-const std::string FIRST_FILE = "tap 325 130\nwait 500\n";
 const std::string VIEWER_DELETE = "tap 27 15\nwait 300\n";
 const std::string DELETE_YES = "tap 258 316\nwait 400\n";
 const std::string VIEWER_EXIT = "tap 737 52\nwait 300\n";
-const std::string BOX_OK = "tap 400 300\nwait 300\n";
 
 std::string row(int r) { return "tap 300 " + std::to_string(87 + 59 * r) + "\nwait 300\n"; }
 std::string tap(int x, int y) { return "tap " + std::to_string(x) + " " + std::to_string(y) + "\nwait 300\n"; }

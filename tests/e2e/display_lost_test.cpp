@@ -18,24 +18,20 @@
 #include "board/vcl_main.h"
 #include "tests/support/damaged_setups.h"
 #include "tests/support/run_program.h"
+#include "tests/support/taps.h"
 
 using namespace orbatest;
+using namespace orbatest::taps;
 
 namespace {
 
-const std::string BOOT = "wait 600\n";
-const std::string OPEN_SCOPE = "tap 400 170\nwait 300\n";
 // Drags the trigger level from 0 V down the left scale: a change the stored
 // setup shows.
 const std::string LEVEL_DRAG = "down 40 330\nmove 40 300\nmove 40 260\nmove 40 200\nmove 40 150\nup 40 150\nwait 300\n";
-const std::string RUN_STOP = "tap 737 451\nwait 500\n";
+// Run, with time for a first picture before the display goes away.
+const std::string RUN_AND_SETTLE = "tap 737 451\nwait 500\n";
 const std::string TIME_BASE = "tap 737 259\nwait 300\n";
-const std::string FILE_BUTTON = "tap 737 399\nwait 200\n";
 const std::string PANEL_OPEN = "tap 223 245\nwait 200\n";
-const std::string FIRST_FILE = "tap 325 130\nwait 500\n";
-const std::string EXIT = "tap 737 23\nwait 300\n";
-const std::string POWER = "tap 139 28\n";
-const std::string OPEN_LIBRARY = "tap 160 170\nwait 300\n";
 const std::string SENSORS = "tap 157 170\nwait 300\n";
 const std::string FIRST_ROW = "tap 300 87\nwait 300\n";
 const std::string DISCONNECT = "wait 200\nshot lost.png\ndisconnect\n";
@@ -86,14 +82,14 @@ std::vector<LostCase> lost_cases() {
     const std::string lab = OPEN_SCOPE + LEVEL_DRAG;
     return {
         {"MainMenu", "", 1, ""},
-        {"RunningLabScope", lab + RUN_STOP, 1, lab + RUN_STOP + EXIT},
-        {"StoppedLabScope", lab, 1, lab + EXIT},
-        {"TimeBasePopUp", lab + TIME_BASE, 1, lab + TIME_BASE + TIME_BASE + EXIT},
+        {"RunningLabScope", lab + RUN_AND_SETTLE, 1, lab + RUN_AND_SETTLE + SCOPE_EXIT},
+        {"StoppedLabScope", lab, 1, lab + SCOPE_EXIT},
+        {"TimeBasePopUp", lab + TIME_BASE, 1, lab + TIME_BASE + TIME_BASE + SCOPE_EXIT},
         // The viewer shows the waveform's own setup; the live one is stored.
-        {"StoredWaveformViewer", lab + FILE_BUTTON + PANEL_OPEN + FIRST_FILE, 1, lab + EXIT},
+        {"StoredWaveformViewer", lab + FILE_BUTTON + PANEL_OPEN + FIRST_FILE, 1, lab + SCOPE_EXIT},
         // The test library's scope stores nothing when it is left.
-        {"TestLibraryScope", OPEN_LIBRARY + SENSORS + FIRST_ROW + FIRST_ROW + LEVEL_DRAG + RUN_STOP, 1, ""},
-        {"LabScopeWithoutKeepSetup", lab + RUN_STOP, 0, ""},
+        {"TestLibraryScope", OPEN_LIBRARY + SENSORS + FIRST_ROW + FIRST_ROW + LEVEL_DRAG + RUN_AND_SETTLE, 1, ""},
+        {"LabScopeWithoutKeepSetup", lab + RUN_AND_SETTLE, 0, ""},
     };
 }
 

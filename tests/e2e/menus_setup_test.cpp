@@ -7,14 +7,13 @@
 #include <string>
 
 #include "tests/support/run_program.h"
+#include "tests/support/taps.h"
 
 using namespace orbatest;
+using namespace orbatest::taps;
 
 namespace {
 
-const std::string BOOT = "wait 600\n";
-const std::string POWER = "tap 139 28\n";
-const std::string OPEN_SETUP = "tap 160 365\nwait 300\n";
 const std::string BACK = "tap 770 28\nwait 300\n";
 
 std::string row(int r) { return "tap 300 " + std::to_string(87 + 59 * r) + "\nwait 300\n"; }

@@ -7,19 +7,17 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/taps.h"
 
 using namespace orbatest;
+using namespace orbatest::taps;
 
 namespace {
 
 constexpr unsigned BLACK = 0x000000;
 constexpr unsigned BACKGROUND = 0xEFF0F1;
 
-const std::string BOOT = "wait 600\n";
-const std::string POWER = "tap 139 28\n";
-const std::string OPEN_LIBRARY = "tap 160 170\nwait 300\n";
 const std::string BACK = "tap 770 28\nwait 300\n";
-const std::string SCOPE_EXIT = "tap 737 23\nwait 300\n";
 const std::string SCOPE_HOME = "tap 737 70\nwait 300\n";
 // The picture viewer takes taps for its buttons once the page is drawn.
 const std::string SCOPE_HELP = "tap 737 118\nwait 800\n";

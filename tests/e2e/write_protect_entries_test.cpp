@@ -8,20 +8,13 @@
 #include <string>
 
 #include "tests/support/run_program.h"
+#include "tests/support/taps.h"
 
 using namespace orbatest;
+using namespace orbatest::taps;
 
 namespace {
 
-const std::string BOOT = "wait 600\n";
-const std::string CLOSE = "close\n";
-const std::string OPEN_SCOPE = "tap 400 170\nwait 300\n";
-const std::string RUN_STOP = "tap 737 451\nwait 300\n";
-const std::string SCOPE_EXIT = "tap 737 23\nwait 300\n";
-const std::string FILE_BUTTON = "tap 737 399\nwait 200\n";
-const std::string PANEL_SAVE = "tap 427 245\nwait 200\n";
-const std::string SAVE_OK = "tap 394 261\nwait 200\n";
-const std::string BOX_OK = "tap 400 300\nwait 300\n";
 
 std::size_t count(const std::string& text, const std::string& what) {
     std::size_t n = 0;
