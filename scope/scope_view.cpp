@@ -83,12 +83,22 @@ void setup_scale(ScopeView* v, u8 ch) {
     const ProbeRecord& p = PROBE_TABLE[c.probe];
     ScopeChannelScale& s = v->scale[ch];
 
-    f32 value = static_cast<f32>((static_cast<ld>(mode_range_full_scale(c.range)) - p.offset) /
-                                 static_cast<ld>(p.scale));
+    // The trace puts 0 V on the bottom row (unipolar) or the middle row
+    // (bipolar) and the range's full scale on the top row. A sensor with an
+    // offset (0.5 V at 0 MPa) means (volts - offset) / scale everywhere, so
+    // its scale's ends are moved with it: otherwise every reading would be
+    // off by the offset, and the trigger marker, placed at its level on this
+    // scale, would stand beside the trace crossing that level.
+    const ld full = mode_range_full_scale(c.range);
+    f32 value = static_cast<f32>((full - p.offset) / static_cast<ld>(p.scale));
+    f32 zero = static_cast<f32>(-static_cast<ld>(p.offset) / static_cast<ld>(p.scale));
+    f32 negative = static_cast<f32>((-full - p.offset) / static_cast<ld>(p.scale));
     if (p.fixed_unit == 1) {
         std::snprintf(s.unit_text, sizeof s.unit_text, "[%s]", p.unit);
     } else {
         char prefix = ' ';
+        units_scale(zero, value, &zero, &prefix);
+        units_scale(negative, value, &negative, &prefix);
         units_scale(value, value, &value, &prefix);
         if (prefix == ' ')
             std::snprintf(s.unit_text, sizeof s.unit_text, "[%s]", p.unit);
@@ -96,13 +106,9 @@ void setup_scale(ScopeView* v, u8 ch) {
             std::snprintf(s.unit_text, sizeof s.unit_text, "[%c%s]", prefix, p.unit);
     }
 
-    if (c.unipolar == 0) {
-        s.bottom_value = c.inverted ? value : -value;
-        s.top_value = c.inverted ? -value : value;
-    } else {
-        s.bottom_value = c.inverted ? value : 0.0f;
-        s.top_value = c.inverted ? 0.0f : value;
-    }
+    const f32 low = c.unipolar == 0 ? negative : zero;
+    s.bottom_value = c.inverted ? value : low;
+    s.top_value = c.inverted ? low : value;
     std::snprintf(s.number_format, sizeof s.number_format, "%s", "%6.1f");
 
     s.quantity_label.text_id = p.quantity_text;

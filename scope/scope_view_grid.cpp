@@ -151,12 +151,13 @@ void walk_values(const ScopeView* v, F f) {
     const f32 step = static_cast<f32>((static_cast<ld>(hi) - lo) / v->style.y_divisions);
     const f32 pv = static_cast<f32>(static_cast<ld>(v->trace_bottom - v->trace_top) /
                                     (static_cast<ld>(hi) - lo));
-    s32 first = 0, last = -1;
-    if (!division_range(lo, hi, step, &first, &last)) return;
+    if (!(step > 0.0f)) return;
+    // The divisions count from the scale's end, which is not a whole number
+    // of divisions from zero on a sensor with an offset (-18.75 MPa at 0 V).
     // A row that lies on a pixel in exact arithmetic stays on it, not one
     // short, as the time axis's columns do.
-    for (s32 k = first; k <= last; ++k) {
-        const ld at = (static_cast<ld>(static_cast<f32>(static_cast<ld>(k) * step)) - lo) * pv;
+    for (s32 k = 0; k <= v->style.y_divisions; ++k) {
+        const ld at = static_cast<ld>(static_cast<f32>(static_cast<ld>(k) * step)) * pv;
         const ld whole = std::nearbyint(at);
         f(trunc_s32(v->trace_top + (std::fabs(at - whole) < 1e-3L ? whole : at)));
     }
@@ -335,8 +336,11 @@ u16 sview_level_from_y(ScopeView* v, LevelMapping* m) {
     } else {
         // In extended precision: an offset no panel allows would overflow
         // a 32-bit product.
+        // The top row reads the probe's 0 V value, 0 but for a sensor with
+        // an offset.
         const ld k = static_cast<ld>((v->trace_bottom - v->trace_top) / 10) * ch.offset;
-        level = static_cast<f32>((m->row - v->trace_top + k) / m->px_per_unit);
+        level = static_cast<f32>((m->row - v->trace_top + k) / m->px_per_unit +
+                                 static_cast<ld>(v->scale[m->channel].top_value));
     }
     if (p.fixed_unit != 1) units_unscale(level, ch.magnitude, &level);
     m->level = static_cast<f32>(static_cast<ld>(level) * p.scale + p.offset);

@@ -389,3 +389,41 @@ TEST_F(GridTest, EveryValueDivisionHasItsRow) {
     }
     EXPECT_GT(cases, 100);
 }
+
+// The rail pressure sensor gives 0.5 V at 0 MPa and 4.5 V at 150 MPa. Its
+// trace puts 0 V on the bottom row like any unipolar channel, so the scale
+// beside it must read (volts - 0.5 V) / scale there: a row at 1.3 V reads
+// 30 MPa, and the trigger marker at a level stands where the trace crosses
+// it, in either orientation.
+TEST_F(GridTest, ASensorsOffsetMovesItsScaleWithTheTrace) {
+    ChannelSetup& a = mode_current.channel[0];
+    a.probe = 9;
+    a.range = 4;  // 5 V
+    a.unipolar = 1;
+    a.offset = 0;
+    mode_current.source = 1;
+    struct Case { f32 volts, mpa; } cases[] = {{0.5f, 0.0f}, {1.3f, 30.0f}, {4.5f, 150.0f}};
+    for (u8 inverted = 0; inverted < 2; ++inverted) {
+        a.inverted = inverted;
+        lay_out();
+        const f32 zero = inverted ? v->scale[0].top_value : v->scale[0].bottom_value;
+        const f32 full = inverted ? v->scale[0].bottom_value : v->scale[0].top_value;
+        EXPECT_NEAR(zero, -18.75f, 0.01f) << "inverted " << +inverted;
+        EXPECT_NEAR(full, 168.75f, 0.01f) << "inverted " << +inverted;
+        const int height = v->trace_bottom - v->trace_top;
+        for (const Case& c : cases) {
+            mode_current.trigger_level = c.volts;
+            lay_out();
+            LevelMapping m{};
+            ASSERT_EQ(sview_level_to_y(v.get(), &m), 0) << c.volts;
+            EXPECT_NEAR(m.level, c.mpa, 0.01f) << c.volts;
+            const double share = c.volts / 5.0 * height;
+            const double trace_row = inverted ? v->trace_top + share : v->trace_bottom - share;
+            EXPECT_NEAR(m.row, trace_row, 1.0) << "inverted " << +inverted << ", " << c.volts << " V";
+            LevelMapping back{};
+            back.row = m.row;
+            ASSERT_EQ(sview_level_from_y(v.get(), &back), 0);
+            EXPECT_NEAR(back.level, c.volts, 5.0 / height) << "inverted " << +inverted << ", " << c.volts << " V";
+        }
+    }
+}

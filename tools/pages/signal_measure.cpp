@@ -38,14 +38,9 @@ void load(int preset) {
     acq_prepare();
 }
 
-// The screen's scale: the graticule's top is the range's full scale shown
-// through the probe, (full scale - offset) / scale, and a sample stands at
-// its volts' share of the full scale.
-double top_value(int channel) {
-    const ChannelSetup& c = mode_current.channel[channel];
-    const ProbeRecord& p = PROBE_TABLE[c.probe];
-    return (static_cast<double>(mode_range_full_scale(c.range)) - p.offset) / p.scale;
-}
+// The screen's scale: a sample reads as the probe means it, (volts -
+// offset) / scale, as the scale's numbers beside the trace give it.
+double shown_value(double volts, const ProbeRecord& p) { return (volts - p.offset) / p.scale; }
 
 Record record(int preset, const Measure& m, int ch) {
     load(preset);
@@ -59,8 +54,8 @@ Record record(int preset, const Measure& m, int ch) {
     const u64 p = acq_regs.period ? acq_regs.period : 1;
     const SimRange range = sim_range(c.range);
     const double fs = mode_range_full_scale(c.range);
-    const double top = top_value(ch);
-    r.step = std::fabs(top) / 127.0;
+    const ProbeRecord& probe = PROBE_TABLE[c.probe];
+    r.step = std::fabs(fs / probe.scale) / 127.0;
     r.dt_ms = static_cast<double>(p) * 1e-6;
     u64 from = 0, to = 2 * d;
     bool wrap = true;
@@ -76,7 +71,7 @@ Record record(int preset, const Measure& m, int ch) {
     for (u64 t = from; t < to; t += p) {
         const u8 code = sim_sample(wave, wrap ? t % d : t, range);
         const double volts = acq_code_to_volts(code, c.range, static_cast<u8>(ch + 1));
-        double shown = volts / fs * top;
+        double shown = shown_value(volts, probe);
         if (c.inverted) shown = -shown;
         r.v.push_back(shown);
     }
