@@ -175,5 +175,54 @@ class PageTerms(unittest.TestCase):
                 self.assertIn('page_terms.tsv:1: expected', err)
 
 
+NUMBERS = '''# test catalogue
+
+#: paragraph: IGNITION/PRIMVOLT.OBM
+msgid "A drop to about 0 to 2 V; a spark line of about {level.lo} to {level.hi} V for {time.lo} to {time.hi} ms."
+msgstr "@A@"
+
+#: paragraph: COMMUNIC/CANBUS.OBM
+msgid "Both wires at about **{rest} V**; CAN-High between {rest} and {high} V."
+msgstr "@B@"
+'''
+
+
+class NumberUnits(unittest.TestCase):
+    def run_check(self, lang, a, b):
+        return check(lang, {}, '136\n', NUMBERS.replace('@A@', a).replace('@B@', b))
+
+    def test_each_number_keeps_its_unit_in_any_spelling(self):
+        cases = [
+            ('de', 'Abfall auf etwa 0 bis 2 V; Brennlinie von etwa {level.lo} bis {level.hi} V für '
+                   '{time.lo} bis {time.hi} ms.',
+             'Beide Leitungen bei etwa **{rest} V**; CAN-High zwischen {rest} und {high} V.'),
+            ('hu', 'kb. 0–2 V-ra esik; kb. {level.lo}–{level.hi} V-os szikravonal {time.lo}–{time.hi} ms-ig.',
+             'Mindkét vezeték kb. **{rest} V**-on áll; a CAN-High {rest} és {high} V között.'),
+            ('ru', 'Падение до 0…2 В; линия горения {level.lo}…{level.hi} В длительностью '
+                   '{time.lo}…{time.hi} мс.',
+             'Оба провода около **{rest} В**; CAN-High между {rest} и {high} В.'),
+        ]
+        for lang, a, b in cases:
+            with self.subTest(lang=lang):
+                rc, err = self.run_check(lang, a, b)
+                self.assertEqual(rc, 0, err)
+
+    def test_a_number_moved_onto_another_quantity_fails_with_place(self):
+        # The times' upper end where the English says "2 V", and a 2 ms end.
+        rc, err = self.run_check('de', 'Abfall auf etwa 0 bis {time.hi} V; Brennlinie von etwa {level.lo} bis '
+                                       '{level.hi} V für {time.lo} bis 2 ms.',
+                                 'Beide Leitungen bei etwa **{rest} V**; CAN-High zwischen {rest} und {high} V.')
+        self.assertEqual(rc, 1)
+        self.assertIn('x.po:5: IGNITION/PRIMVOLT.OBM [de]: the numbers stand with other units than in English: '
+                      '{time.hi} V where the English has {time.hi} ms', err)
+        # A number that lost its unit, as the first level of a range written as a count.
+        rc, err = self.run_check('ru', 'Падение до 0…2 В; линия горения {level.lo}…{level.hi} В длительностью '
+                                       '{time.lo}…{time.hi} мс.',
+                                 'Оба провода около **{rest} В**; начиная с {rest}-го, CAN-High до {high} В.')
+        self.assertEqual(rc, 1)
+        self.assertIn('x.po:9: COMMUNIC/CANBUS.OBM [ru]: the numbers stand with other units than in English: '
+                      '{rest} (no unit) where the English has {rest} V', err)
+
+
 if __name__ == '__main__':
     unittest.main()

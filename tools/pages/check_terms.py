@@ -34,6 +34,11 @@ or means something else to a technician is not used:
       LANG's texts do not contain WORD, except where the English matches the
       regular expression UNLESS ("-": nowhere); WHY says what to write.
 
+A translation also keeps each number of a page with its unit: a
+{placeholder} of a declared number stands before the same unit as in English
+(in the language's spelling), so a placeholder moved onto another number of
+the sentence shows.
+
 Errors name the catalogue line, the pages and the language, and the exit
 status is 1; a broken terms file is reported the same way.
 """
@@ -41,6 +46,7 @@ import argparse
 import os
 import re
 import sys
+from collections import Counter
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'textgen'))
 import textgen  # noqa: E402  (the interface wording as the text tables read it)
@@ -159,6 +165,57 @@ def page_term_errors(lang, path, line, refs, msgid, msgstr, same, avoid):
     return errors
 
 
+# The units a page writes after a number, in every language's spelling: a
+# placeholder of a declared number stands before the same unit in English and
+# in a translation. A translation that put {time.hi} where the English says
+# "2 V" would show a time as a voltage; the page build's number check only
+# sees that the same placeholders occur.
+UNITS = {
+    'V': 'V', 'В': 'V', 'kV': 'kV', 'кВ': 'kV', 'mV': 'mV', 'мВ': 'mV',
+    'A': 'A', 'А': 'A', 'mA': 'mA', 'мА': 'mA',
+    's': 's', 'ms': 'ms', 'мс': 'ms', 'µs': 'µs', 'мкс': 'µs',
+    'Hz': 'Hz', 'Гц': 'Hz', 'kHz': 'kHz', 'кГц': 'kHz',
+    'kPa': 'kPa', 'кПа': 'kPa', 'MPa': 'MPa', 'МПа': 'MPa',
+    'bar': 'bar', 'бар': 'bar', '%': '%', 'Ω': 'Ω', 'Ом': 'Ω',
+}
+# Words that join a range's two ends ("{lo} to {hi} ms").
+RANGE_WORDS = {'to', 'and', 'bis', 'und', 'à', 'et', 'a', 'és', 'až', 'do', 'до', 'и', '-', '–', '…', '/'}
+PLACEHOLDER = re.compile(r'\{[a-z_0-9]+(?:\.(?:lo|hi))?\}')
+TOKEN = re.compile(r'\{[^}]*\}|[^\s\u00a0\u202f,;:()–…/]+|[–…/]')
+
+
+def unit_after(text, end):
+    """The unit that the number ending at `end` is given in, or None: the next
+    word, past the other end of a range ("to {hi}", "–2"); "V-ra" is V."""
+    tokens = TOKEN.findall(text[end:end + 60])
+    i = 0
+    if len(tokens) > 1 and tokens[0] in RANGE_WORDS and re.fullmatch(r'\{[^}]*\}|\d+(?:[.,]\d+)?', tokens[1]):
+        i = 2
+    if i < len(tokens):
+        word = tokens[i].replace('*', '').strip('.*"\'«»“”„!?')
+        return UNITS.get(word) or UNITS.get(word.split('-')[0])
+    return None
+
+
+def placeholder_units(text):
+    return sorted((m.group(0), unit_after(text, m.end()) or '') for m in PLACEHOLDER.finditer(text))
+
+
+def number_unit_errors(lang, path, line, refs, msgid, msgstr):
+    english = placeholder_units(msgid)
+    if not english:
+        return []
+    local = placeholder_units(msgstr)
+    if english == local:
+        return []
+    pages = ' '.join([p for _, ps in refs for p in ps][:3])
+    said, meant = Counter(local), Counter(english)
+    wrong = [f'{n} {u or "(no unit)"}' for n, u in sorted((said - meant).elements())]
+    right = [f'{n} {u or "(no unit)"}' for n, u in sorted((meant - said).elements())]
+    return [f'{path}:{line}: {pages} [{lang}]: the numbers stand with other units than in English: '
+            f'{", ".join(wrong)} where the English has {", ".join(right)}']
+
+
 def fold(s):
     return textgen.normalise(s).replace('**', '').casefold()
 
@@ -206,6 +263,7 @@ def check(lang, catalogues, terms, texts_dir, page_terms=None):
             if not msgstr:
                 continue
             errors += page_term_errors(lang, path, line, refs, msgid, msgstr, same, avoid)
+            errors += number_unit_errors(lang, path, line, refs, msgid, msgstr)
             have = fold(msgstr)
             seen = set()
             for said, ids, pages in named_items(refs, msgid, by_english, bound, phrases):
@@ -240,7 +298,8 @@ def main(argv):
         print(e, file=sys.stderr)
     if errors:
         print(f'check_terms [{a.lang}]: {len(errors)} page texts name an interface item in other '
-              f'words than the screen, or a thing in other words than the other pages', file=sys.stderr)
+              f'words than the screen, a thing in other words than the other pages, or a number '
+              f'with another unit than the English', file=sys.stderr)
         return 1
     return 0
 
