@@ -3,7 +3,8 @@
 // the shown value is the firmware's own code: the preset table, the sample
 // period the acquisition set-up computes, the simulator's sampling with its
 // range clipping, codes and noise, and the code-to-volts conversion; the
-// shown value is then placed on the channel's scale as the screen places it.
+// shown value is then read off the channel's scale as the screen's traces
+// and cursors read it (scope/scale_map.h).
 #include "tools/pages/signal_measure.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "acquisition/sim.h"
 #include "board/bc_settings.h"
 #include "board/rtl_random.h"
+#include "scope/scale_map.h"
 
 namespace pages {
 
@@ -39,8 +41,9 @@ void load(int preset) {
 }
 
 // The screen's scale: a sample reads as the probe means it, (volts -
-// offset) / scale, as the scale's numbers beside the trace give it.
-double shown_value(double volts, const ProbeRecord& p) { return (volts - p.offset) / p.scale; }
+// offset) / scale, as the scale's numbers beside the trace and a cursor
+// laid on it give it.
+double shown_value(double volts, const ProbeRecord& p) { return static_cast<double>(scale_probe_value(volts, p)); }
 
 Record record(int preset, const Measure& m, int ch) {
     load(preset);
