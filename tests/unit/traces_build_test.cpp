@@ -164,6 +164,58 @@ TEST_F(TracesBuild, CodesLandOnTheRowsOfTheirVolts) {
     EXPECT_EQ(+trace_y(255, trace_channel_scale(&v(), 0)), 254);
 }
 
+// Every builder puts a code on the row of its voltage: sweep, roll and
+// recorder, the split views, plain and min/max. Code 208 is 80 codes up:
+// 207 rows on bipolar channel A, 160 on unipolar channel B.
+TEST_F(TracesBuild, EveryModeDrawsACodeOnTheRowOfItsVolts) {
+    struct Mode {
+        const char* name;
+        u8 sampling, time, peak;
+        f32 left_edge;
+    };
+    const Mode modes[] = {
+        {"sweep", SAMPLING_SINGLE, TIME_MODE_SWEEP, 0, 0.0f},
+        {"sweep min/max", SAMPLING_SINGLE, TIME_MODE_SWEEP, 1, 0.0f},
+        {"roll", SAMPLING_SINGLE, TIME_MODE_ROLL, 0, -1.0f},
+        {"recorder min/max", SAMPLING_SINGLE, TIME_MODE_RECORDER, 1, 0.0f},
+        {"four segments", SAMPLING_FOUR_SEGMENT, TIME_MODE_SWEEP, 0, 0.0f},
+        {"two passes inverted", SAMPLING_TWO_PASS_INVERTED, TIME_MODE_SWEEP, 1, 0.0f},
+        {"two passes", SAMPLING_TWO_PASS, TIME_MODE_SWEEP, 0, 0.0f},
+    };
+    mode_current.channel[1].unipolar = 1;
+    mode_current.points_per_screen = 100;
+    mode_current.roll_window = 1.0f;
+    mode_current.recorder_window = 20.0f;
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(m.name);
+        mode_current.sampling_mode = m.sampling;
+        mode_current.time_mode = m.time;
+        cfg_settings.trace_style_single = cfg_settings.trace_style_split = m.peak;
+        req_.left_edge_time = m.left_edge;
+        layout();
+        std::memset(acq_buffer_a, 208, ACQ_BUFFER_SIZE);
+        std::memset(acq_buffer_b, 208, ACQ_BUFFER_SIZE);
+        if (m.time == TIME_MODE_SWEEP) {
+            sweep_record(20000, 50, 0);
+        } else {
+            acq_snapshot.time_mode = m.time;
+            acq_snapshot.regs.period = m.time == TIME_MODE_ROLL ? 20000000u : 500000000u;
+            acq_snapshot.regs.stream_fill = 100;
+            acq_snapshot.regs.stream_position = 100;
+        }
+        ASSERT_TRUE(trace_build(&req_));
+        // Channel A, or every window of four segments, and channel B or the
+        // second pass with channel B's switches.
+        const bool b_is_unipolar = m.sampling != SAMPLING_FOUR_SEGMENT;
+        int points = 0;
+        for (int i = 0; i < TRACE_WINDOW_POINTS && v().new_a[i].x != SENTINEL; ++i, ++points) {
+            EXPECT_EQ(+v().new_a[i].y, 207) << i;
+            EXPECT_EQ(+v().new_b[i].y, b_is_unipolar ? 160 : 207) << i;
+        }
+        EXPECT_GE(points, 10);
+    }
+}
+
 // ---------------------------------------------------------------- sweep
 
 TEST_F(TracesBuild, SweepSlowerThanTheStepMakesEverySampleAPoint) {

@@ -511,6 +511,13 @@ TEST_F(GridTest, ASteadyLevelStandsOnTheRowOfItsValue) {
                         ASSERT_EQ(drawn.size(), 1u) << what << " code " << int(code);
                         EXPECT_NEAR(drawn[0], expected, 1.0)
                             << what << " code " << int(code) << ": " << value << " " << s.unit_text;
+                        // The trigger marker of that level stands on the trace.
+                        mode_current.trigger_mode = TRIG_MODE_REPEAT;
+                        mode_current.trigger_level = static_cast<f32>(steps * fs / 127.0);
+                        LevelMapping m{};
+                        ASSERT_EQ(sview_level_to_y(v.get(), &m), 0) << what << " code " << int(code);
+                        EXPECT_EQ(int(m.row), drawn[0]) << what << " code " << int(code) << ": marker";
+                        mode_current.trigger_mode = TRIG_MODE_OFF;
                         ++levels;
                     }
                 }
