@@ -1,8 +1,12 @@
-// The throttle-snap tests as a technician runs them: opened from the test
-// library and started, their free-running 2 s sweeps follow one another, and
-// every screen shows what the help page draws: idle, the snap, the return to
-// idle. A sweep that showed the story's held end instead would be a flat line
-// a few pixels high, read as a dead sensor.
+// Tests of the test library as a technician runs them, read off their
+// screens: each shows the signal its help page describes, at the size the
+// page sketches it.
+//
+// The throttle-snap tests: opened from the test library and started, their
+// free-running 2 s sweeps follow one another, and every screen shows what
+// the help page draws: idle, the snap, the return to idle. A sweep that
+// showed the story's held end instead would be a flat line a few pixels
+// high, read as a dead sensor.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +20,7 @@ using namespace orbatest;
 namespace {
 
 constexpr unsigned CHANNEL_A = 0x0000FF;
+constexpr unsigned CHANNEL_B = 0xFF0000;
 constexpr unsigned BLACK = 0x000000;
 constexpr int SWEEPS = 10;
 
@@ -72,7 +77,7 @@ const std::string PRESSURE = SENSORS + "tap 755 441\nwait 300\ntap 755 441\nwait
 
 }  // namespace
 
-TEST(SnapTests, EveryDefaultSweepShowsIdleSnapAndReturn) {
+TEST(LibrarySignals, EveryDefaultSweepOfTheSnapTestsShowsIdleSnapAndReturn) {
     const SnapTest tests[] = {
         {"vane air flow meter", AIR_FLOW + "tap 300 87\nwait 300\n", 1.3, 3.5},
         {"hot-wire air mass meter", AIR_FLOW + "tap 300 146\nwait 300\n", 1.3, 3.5},
@@ -100,4 +105,30 @@ TEST(SnapTests, EveryDefaultSweepShowsIdleSnapAndReturn) {
             EXPECT_GT(high, c.snap_min) << "no snap";
         }
     }
+}
+
+// The fuel quantity valve's coil current (channel B, 100 mV/A clamp) swings
+// between about 0.9 and 1.4 A: the page sketches it on 2 A full scale, and
+// on that range it fills a good part of the height, where the 20 A range
+// drew it as a line a few pixels high.
+TEST(LibrarySignals, QuantityValveCurrentShowsItsSawTooth) {
+    const std::string dir = scratch_dir();
+    const std::string diesel = taps::OPEN_LIBRARY + "tap 639 170\nwait 300\n";
+    const auto r = run_headless(program_path('B'), dir,
+                                taps::BOOT + diesel + "tap 300 146\nwait 300\ntap 300 87\nwait 300\n" + taps::RUN_STOP +
+                                    "wait 1500\nshot valve.png\n");
+    ASSERT_FALSE(r.timed_out);
+    const auto img = load_png(dir + "/valve.png");
+    const int top = black_row(img, 30, 120), bottom = black_row(img, 350, 460);
+    ASSERT_GT(bottom - top, 300) << "no graticule found";
+    // Rows of the graph the current's trace touches; the channel's scale
+    // and its zero tag stand right of x 580.
+    int rows = 0;
+    for (int y = top + 1; y < bottom; ++y)
+        for (int x = 80; x < 580; ++x)
+            if (pixel(img, x, y) == CHANNEL_B) {
+                ++rows;
+                break;
+            }
+    EXPECT_GT(rows, 30) << "the saw-tooth is a line";
 }
