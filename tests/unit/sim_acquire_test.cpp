@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "acquisition/acq.h"
@@ -175,6 +176,47 @@ TEST_F(SimAcquire, TriggerPointOnTheRightEdgePutsTheTriggerSampleAtIndexS) {
             u32 steps = 0;
             for (u32 k = 1; k <= h; ++k) steps += std::abs(middle[0][h - k + 1] - middle[0][h - k]) > 4 ? 1 : 0;
             EXPECT_GT(steps, 0u);
+        }
+    }
+}
+
+// A free-running sweep of a story told once (the throttle snaps, the
+// crank: trigger off, or no trigger found) shows a piece of the story that
+// ends by the story's end, at every window the time base offers, so the
+// held end never fills a screen; the pieces come from all of the story, and
+// a sweep as long as the story shows all of it from its beginning.
+TEST_F(SimAcquire, FreeRunningSweepsOfAStoryStayInsideIt) {
+    cfg_settings.points_per_screen = 596;
+    const u32 stories[] = {11, 12, 14, 37};
+    std::vector<f32> windows;
+    for (f32 decade = 1e-6f; decade < 2.0f; decade *= 10.0f)
+        for (f32 step : {1.0f, 2.0f, 5.0f})
+            if (decade * step <= 2.0f) windows.push_back(decade * step);
+    for (u32 n : stories) {
+        for (f32 w : windows) {
+            SCOPED_TRACE("preset " + std::to_string(n) + ", window " + std::to_string(w) + " s");
+            mode_load_preset(n);
+            mode_current.sweep_window = w;
+            mode_current.trigger_mode = TRIG_MODE_OFF;
+            acq_prepare();
+            const SimWave clock(sim_pair(n).a);
+            ASSERT_TRUE(clock.once());
+            const u64 p = acq_regs.period, d = clock.duration();
+            const u64 span = (acq_regs.samples - 1ull) * p;
+            const SimSteps steps(clock, p);
+            u64 lo = ~0ull, hi = 0;
+            for (u32 draw = 0; draw < 32768; ++draw) {
+                const u64 t = steps.free_start(draw, acq_regs.samples);
+                lo = std::min(lo, t);
+                hi = std::max(hi, t);
+            }
+            if (span >= d) {
+                EXPECT_EQ(hi, 0u) << "a sweep as long as the story starts at its beginning";
+                continue;
+            }
+            EXPECT_LE(hi + span, d) << "a record runs past the story's end";
+            EXPECT_EQ(lo, 0u);
+            EXPECT_GE(hi, (d - span) * 9 / 10) << "the records keep to the story's first part";
         }
     }
 }

@@ -61,18 +61,21 @@ Record record(int preset, const Measure& m, int ch) {
     r.step = std::fabs(fs / probe.scale) / 127.0;
     r.dt_ms = static_cast<double>(p) * 1e-6;
     u64 from = 0, to = 2 * d;
-    bool wrap = true;
     if (m.to_ms >= 0.0) {
         from = static_cast<u64>(std::max(0.0, m.from_ms) * 1e6);
         to = std::min<u64>(static_cast<u64>(m.to_ms * 1e6), d);
-        wrap = false;
     }
     r.t0_ms = static_cast<double>(from) * 1e-6;
     rtl_srand(55);
     constexpr u64 most = 4000000;
-    if (d == 0 || (to - from) / p > most) return r;
-    for (u64 t = from; t < to; t += p) {
-        const u8 code = sim_sample(wave, wrap ? t % d : t, range);
+    if (d == 0 || to <= from || (to - from) / p > most) return r;
+    // The simulator's own steps: a repeating table wraps, a story told once
+    // holds its end.
+    const SimSteps steps(wave, p);
+    const u64 count = (to - from + p - 1) / p;
+    u64 t = steps.place(from);
+    for (u64 i = 0; i < count; ++i, t = steps.forward(t)) {
+        const u8 code = sim_sample(wave, t, range);
         const double volts = acq_code_to_volts(code, c.range, static_cast<u8>(ch + 1));
         double shown = shown_value(volts, probe);
         if (c.inverted) shown = -shown;
