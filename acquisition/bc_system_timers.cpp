@@ -56,6 +56,7 @@ void bc_meas_generate_stream_samples() {
         acq_buffer_b[pos] = sim_sample(wave_b, t, range_b);
         pos = (pos + 1) % STREAM_RING_SIZE;
         if (acq_regs.stream_fill < STREAM_FILL_MAX) ++acq_regs.stream_fill;
+        ++acq_stream_samples;
         sim_stream_clock_ns += p;
         t = steps.forward(t);
     }

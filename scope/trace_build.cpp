@@ -92,9 +92,10 @@ bool build_stream(TraceRequest* r, u8 peak) {
         window = mode_current.roll_window;
         first_time = static_cast<f32>(-static_cast<long double>(fill) * dt);
     } else if (acq_snapshot.time_mode == TIME_MODE_RECORDER) {
-        // The oldest sample sits at time 0.
+        // Every sample at its time since the record began: once the ring
+        // has let the first ones go, the oldest kept one lies later than 0.
         window = mode_current.recorder_window;
-        first_time = 0.0f;
+        first_time = static_cast<f32>(static_cast<long double>(r->stream_oldest) * dt);
     } else {
         return false;
     }
