@@ -262,7 +262,12 @@ u8 dispatch_menu_code(ScopeScreen* s, u8 code) {
 }  // namespace
 
 const DeviceMode* scope_kept_setup() { return setup_aside ? setup_aside : &mode_current; }
-f32 scope_record_left_edge() { return -mode_current.pretrigger; }
+f32 scope_record_left_edge() {
+    // A sweep without a trigger starts at time 0, whatever pretrigger a
+    // setup stored before brings along.
+    if (mode_current.time_mode == TIME_MODE_SWEEP && mode_current.trigger_mode == TRIG_MODE_OFF) return 0.0f;
+    return -mode_current.pretrigger;
+}
 
 void scope_stop_stream(ScopeScreen* s) {
     if (!acq_regs.stream_running) return;
