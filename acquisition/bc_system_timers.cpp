@@ -14,10 +14,6 @@
 #include "acquisition/sim.h"
 #include "board/vcl_main.h"
 
-u64 sim_stream_clock_ns = 0;
-
-void sim_stream_rewind() { sim_stream_clock_ns = 0; }
-
 void bc_meas_timer_start() {
     const f32 tick = acq_tick_period_us;
     const u64 us = tick < 1000.0f ? 1000u : static_cast<u64>(tick);

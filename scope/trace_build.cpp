@@ -145,8 +145,6 @@ bool trace_build(TraceRequest* r) {
         return cfg_settings.trace_style_split == TRACE_STYLE_PEAK ? trace_build_four_segment_peak(r)
                                                                    : trace_build_four_segment(r);
     case SAMPLING_TWO_PASS_INVERTED:
-        return cfg_settings.trace_style_split == TRACE_STYLE_PEAK ? trace_build_two_pass_inverted_peak(r)
-                                                                   : trace_build_two_pass_inverted(r);
     case SAMPLING_TWO_PASS:
         return cfg_settings.trace_style_split == TRACE_STYLE_PEAK ? trace_build_two_pass_peak(r)
                                                                    : trace_build_two_pass(r);
