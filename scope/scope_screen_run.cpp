@@ -42,7 +42,8 @@ void take_snapshot(ScopeScreen* s, u8 set_captured) {
 bool follow_record(ScopeScreen* s) {
     if (acq_snapshot.time_mode != TIME_MODE_RECORDER || acq_snapshot.regs.stream_fill == 0) return false;
     const long double dt = static_cast<long double>(acq_snapshot.regs.period) * 1e-9L;
-    const long double newest = static_cast<long double>(s->trace.stream_oldest + acq_snapshot.regs.stream_fill - 1) * dt;
+    const u64 newest_sample = s->trace.stream_oldest + acq_snapshot.regs.stream_fill - 1;
+    const long double newest = static_cast<long double>(newest_sample) * dt;
     const long double window = mode_current.recorder_window;
     const u8 divisions = s->view.style.x_divisions ? s->view.style.x_divisions : 1;
     const long double division = window / divisions;
