@@ -78,6 +78,10 @@ extern u8 acq_all_segments_flag;
 extern u32 acq_windows_before;
 extern u32 acq_windows_after;
 extern f32 acq_tick_period_us;   // stream tick period
+// Samples the stream has written since it started; the ring keeps the
+// newest STREAM_FILL_MAX of them, so the oldest kept one is sample number
+// acq_stream_samples - stream_fill of the record.
+extern u64 acq_stream_samples;
 
 // ---- parameters
 void acq_prepare();

@@ -12,6 +12,7 @@ u8 acq_buffer_a[ACQ_BUFFER_SIZE];
 u8 acq_buffer_b[ACQ_BUFFER_SIZE];
 u8 acq_all_segments_flag = 0;
 f32 acq_tick_period_us = 50.0f;
+u64 acq_stream_samples = 0;
 
 const u8 AFE_SWITCH_TABLE[RANGE_COUNT] = {0, 1, 2, 4, 5, 6, 7};
 
@@ -161,6 +162,7 @@ void acq_start_streaming() {
     acq_status_flag = 0;
     acq_regs.stream_fill = 0;
     acq_regs.stream_position = 0;
+    acq_stream_samples = 0;
     acq_regs.stream_running = 1;
     f32 tick = static_cast<f32>(acq_regs.period * 0.001L * acq_regs.samples);
     if (tick < 50.0f) tick = 50.0f;

@@ -14,10 +14,6 @@
 #include "acquisition/sim.h"
 #include "board/vcl_main.h"
 
-u64 sim_stream_clock_ns = 0;
-
-void sim_stream_rewind() { sim_stream_clock_ns = 0; }
-
 void bc_meas_timer_start() {
     const f32 tick = acq_tick_period_us;
     const u64 us = tick < 1000.0f ? 1000u : static_cast<u64>(tick);
@@ -56,6 +52,7 @@ void bc_meas_generate_stream_samples() {
         acq_buffer_b[pos] = sim_sample(wave_b, t, range_b);
         pos = (pos + 1) % STREAM_RING_SIZE;
         if (acq_regs.stream_fill < STREAM_FILL_MAX) ++acq_regs.stream_fill;
+        ++acq_stream_samples;
         sim_stream_clock_ns += p;
         t = steps.forward(t);
     }

@@ -49,7 +49,12 @@ u8 mode_is_modified() { return mode_checksum(&mode_current) != g_baseline_sum ? 
 
 u32 mode_get_preset_index() { return g_preset_index; }
 
-void mode_set_pretrigger(f32 seconds) { mode_current.pretrigger = seconds; }
+void mode_set_pretrigger(f32 seconds) {
+    // A sweep without a trigger records from its start: there is no trigger
+    // instant for a pretrigger to reach back from.
+    if (mode_current.time_mode == TIME_MODE_SWEEP && mode_current.trigger_mode == TRIG_MODE_OFF) seconds = 0.0f;
+    mode_current.pretrigger = seconds;
+}
 
 void mode_set_trigger_level(f32 volts) { mode_current.trigger_level = volts; }
 

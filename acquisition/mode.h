@@ -118,6 +118,7 @@ u32 mode_checksum(const DeviceMode* m);
 void mode_mark_saved();
 u8 mode_is_modified();
 u32 mode_get_preset_index();
+// A sweep whose trigger is off keeps the pretrigger at 0.
 void mode_set_pretrigger(f32 seconds);
 void mode_set_trigger_level(f32 volts);
 f32 mode_get_trigger_level();

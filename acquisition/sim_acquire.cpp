@@ -174,3 +174,11 @@ void sim_acquire_four_segment() {
     delay(4ull * s, p);
     sim_no_trigger_flag = 0;
 }
+
+// ---------------------------------------------------------------- stream clock
+
+// The roll and recorder stream (the board's streaming timer) plays the
+// signals from this clock on.
+u64 sim_stream_clock_ns = 0;
+
+void sim_stream_rewind() { sim_stream_clock_ns = 0; }

@@ -1,5 +1,6 @@
 // The live scope screen's loop: acquisitions between touch events, the
 // stopped picture kept up to date, and the taps on the side menu bar.
+#include <cmath>
 #include <cstring>
 
 #include "acquisition/acq.h"
@@ -25,11 +26,47 @@ namespace {
 
 constexpr u16 SCREEN_TIMER = 5;
 
-void take_snapshot(u8 set_captured) {
+void take_snapshot(ScopeScreen* s, u8 set_captured) {
     if (set_captured) acq_snapshot.captured = 1;
     std::memcpy(acq_snapshot.range_codes, acq_request.range_codes, sizeof acq_snapshot.range_codes);
     acq_snapshot.regs = acq_regs;
     acq_snapshot.time_mode = mode_current.time_mode;
+    const u64 kept = acq_regs.stream_fill;
+    s->trace.stream_oldest = acq_stream_samples > kept ? acq_stream_samples - kept : 0;
+}
+
+// A running record keeps its newest sample on the screen: when it reaches
+// the right edge the view moves on by whole divisions, so the axis keeps
+// round numbers and is drawn anew only once a division. True when it moved
+// (and drew the traces).
+bool follow_record(ScopeScreen* s) {
+    if (acq_snapshot.time_mode != TIME_MODE_RECORDER || acq_snapshot.regs.stream_fill == 0) return false;
+    const long double dt = static_cast<long double>(acq_snapshot.regs.period) * 1e-9L;
+    const u64 newest_sample = s->trace.stream_oldest + acq_snapshot.regs.stream_fill - 1;
+    const long double newest = static_cast<long double>(newest_sample) * dt;
+    const long double window = mode_current.recorder_window;
+    const u8 divisions = s->view.style.x_divisions ? s->view.style.x_divisions : 1;
+    const long double division = window / divisions;
+    if (!(division > 0) || newest < static_cast<long double>(s->trace.left_edge_time) + window) return false;
+    const long double moved = (std::floor((newest - window) / division) + 1) * division;
+    // Only the axis changes: the grid's lines stay in their columns, and a
+    // new layout would restart the stream.
+    ScopeView* v = &s->view;
+    sview_clear_time_numbers(v);
+    s->trace.left_edge_time = static_cast<f32>(moved);
+    v->left_edge_time = s->trace.left_edge_time;
+    sview_setup_time_axis(v);
+    sview_draw_time_numbers(v);
+    // The cleared band of the numbers reaches into the time unit's label
+    // and the ticks.
+    sview_draw_time_unit(v);
+    sview_draw_time_ticks(v);
+    sview_draw_cursor_readout(v);
+    // The moved axis needs its picture even when no sample came since the
+    // last one.
+    acq_request.latched_position = static_cast<u16>(acq_snapshot.regs.stream_position + 1);
+    trace_build(&s->trace);
+    return true;
 }
 
 // The view is laid out again from a changed setup and painted afresh.
@@ -42,7 +79,7 @@ void relayout(ScopeScreen* s) {
 
 // A completed sweep or split acquisition: snapshot, read-out, traces.
 void take_completed(ScopeScreen* s, bool read_out) {
-    take_snapshot(1);
+    take_snapshot(s, 1);
     s->trace.left_edge_time = scope_record_left_edge();
     acq_stop();
     if (read_out) {
@@ -226,7 +263,12 @@ u8 dispatch_menu_code(ScopeScreen* s, u8 code) {
 }  // namespace
 
 const DeviceMode* scope_kept_setup() { return setup_aside ? setup_aside : &mode_current; }
-f32 scope_record_left_edge() { return -mode_current.pretrigger; }
+f32 scope_record_left_edge() {
+    // A sweep without a trigger starts at time 0, whatever pretrigger a
+    // setup stored before brings along.
+    if (mode_current.time_mode == TIME_MODE_SWEEP && mode_current.trigger_mode == TRIG_MODE_OFF) return 0.0f;
+    return -mode_current.pretrigger;
+}
 
 void scope_stop_stream(ScopeScreen* s) {
     if (!acq_regs.stream_running) return;
@@ -275,14 +317,16 @@ void scope_refresh_single(ScopeScreen* s) {
             return;
         }
         if (!acq_busy()) {
-            // Every (re)start of a stream begins on a fresh screen.
+            // Every (re)start of a stream begins on a fresh screen, a record
+            // from its start.
+            s->trace.left_edge_time = scope_record_left_edge();
             relayout(s);
             acq_start();
             s->data_present = 0;
         } else {
-            take_snapshot(0);
+            take_snapshot(s, 0);
             // Most passes find the stream where the last picture left it.
-            if (trace_build(&s->trace)) bc_stats_scope_frame();
+            if (follow_record(s) || trace_build(&s->trace)) bc_stats_scope_frame();
             s->still_drawn = 1;
         }
         return;

@@ -410,7 +410,74 @@ void sview_draw_value_ticks(ScopeView* v) {
 
 // ---------------------------------------------------------------- time numbers
 
+void sview_time_number_band(const ScopeView* v, s32* left, s32* right) {
+    *left = v->cursors_shown ? v->cursor_button[CURSOR_Y1].right + 10 : v->outer.left + 10;
+    *right = v->outer.right - 3;
+}
+
+namespace {
+
+void drop_number(TimeNumber* n, u16& count, u16 i) {
+    for (u16 k = i; k + 1 < count; ++k) n[k] = n[k + 1];
+    --count;
+}
+
+// The numbers of an axis read one by one: each stands inside the band that
+// clearing the numbers covers (an end number half past the graticule is
+// moved in), and a space at least apart from the next. Numbers too wide for
+// their divisions (hours of a long record beside the cursors) number every
+// second division. An end number that crowds its neighbour moves outward
+// while it still covers its tick, or is left out; any other number that
+// would still crowd the one before it is left out.
+void fit_numbers(ScopeView* v, TimeNumber* n, u16& count) {
+    if (count == 0) return;
+    s32 lo, hi;
+    sview_time_number_band(v, &lo, &hi);
+    const s32 gap = text_width(&v->context, " ", -1) > 3 ? text_width(&v->context, " ", -1) : 3;
+    for (u16 i = 0; i < count; ++i) {
+        if (n[i].left + n[i].width > hi) n[i].left = hi - n[i].width;
+        if (n[i].left < lo) n[i].left = lo;
+    }
+    auto crowded = [&](u16 a, u16 b) { return n[b].left < n[a].left + n[a].width + gap; };
+    bool inner_crowded = false;
+    for (u16 i = 2; i + 1 < count; ++i) inner_crowded = inner_crowded || crowded(static_cast<u16>(i - 1), i);
+    if (inner_crowded) {
+        u16 kept = 0;
+        for (u16 i = 0; i < count; i += 2) n[kept++] = n[i];
+        count = kept;
+    }
+    if (count >= 2 && crowded(0, 1)) {
+        const s32 left = n[1].left - gap - n[0].width;
+        if (left >= lo && left + n[0].width >= trunc_s32(n[0].x))
+            n[0].left = left;
+        else
+            drop_number(n, count, 0);
+    }
+    if (count >= 2 && crowded(count - 2, count - 1)) {
+        TimeNumber& last = n[count - 1];
+        const s32 left = n[count - 2].left + n[count - 2].width + gap;
+        if (left + last.width <= hi && left <= trunc_s32(last.x))
+            last.left = left;
+        else
+            drop_number(n, count, static_cast<u16>(count - 1));
+    }
+    for (u16 i = 1; i < count;)
+        if (crowded(static_cast<u16>(i - 1), i))
+            drop_number(n, count, i);
+        else
+            ++i;
+}
+
+}  // namespace
+
 u16 sview_time_numbers(ScopeView* v, TimeNumber* out, u16 max) {
+    const u16 count = sview_time_numbers_placed(v, out, max);
+    u16 fitted = count;
+    fit_numbers(v, out, fitted);
+    return fitted;
+}
+
+u16 sview_time_numbers_placed(ScopeView* v, TimeNumber* out, u16 max) {
     text_set_font(&v->context, v->style.axis_font);
     u8 windows = 1;
     if (mode_current.sampling_mode != SAMPLING_SINGLE) {
@@ -452,10 +519,10 @@ void sview_draw_time_numbers(ScopeView* v) {
 }
 
 void sview_clear_time_numbers(ScopeView* v) {
-    const s32 x0 = v->cursors_shown ? v->cursor_button[CURSOR_Y1].right + 10 : v->outer.left + 10;
+    s32 x0, x1;
+    sview_time_number_band(v, &x0, &x1);
     const s32 y0 = v->graticule.bottom + 1;
-    fill(v, x0, y0, v->outer.right - 10, y0 + 2 * font_height(v->style.axis_font),
-         v->style.panel_colour);
+    fill(v, x0, y0, x1, y0 + 2 * font_height(v->style.axis_font), v->style.panel_colour);
 }
 
 // ---------------------------------------------------------------- scale numbers

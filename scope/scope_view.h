@@ -178,6 +178,10 @@ struct ScopeView {
 struct TraceRequest {
     ScopeView* view;
     f32 left_edge_time;         // s from the trigger instant
+    // A recorder's record: the number of the oldest sample its ring still
+    // holds, counted from the record's start, so that every sample is drawn
+    // at its time since the start.
+    u64 stream_oldest;
 };
 
 // ---------------------------------------------------------------- layout, axes, labels

@@ -142,3 +142,8 @@ struct TimeNumber {
 // most max of them; returns their count. Sets the context's font to the
 // axis font.
 u16 sview_time_numbers(ScopeView* v, TimeNumber* out, u16 max);
+// The same numbers where the divisions place them, before they are fitted
+// into the band and apart from each other.
+u16 sview_time_numbers_placed(ScopeView* v, TimeNumber* out, u16 max);
+// The columns the time numbers may use, which clearing them covers.
+void sview_time_number_band(const ScopeView* v, s32* left, s32* right);

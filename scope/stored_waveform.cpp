@@ -318,6 +318,9 @@ u8 scope_viewer_run(ScopeScreen* s, const char* path) {
     // The file's setup places its record as the live screen placed it when
     // it was taken, in every sampling mode.
     s->trace.left_edge_time = scope_record_left_edge();
+    // A file keeps no count of the samples before its ring: its record
+    // reads from its oldest sample on.
+    s->trace.stream_oldest = 0;
 
     scope_layout(s);
     scope_menu_defaults(s);

@@ -92,9 +92,10 @@ bool build_stream(TraceRequest* r, u8 peak) {
         window = mode_current.roll_window;
         first_time = static_cast<f32>(-static_cast<long double>(fill) * dt);
     } else if (acq_snapshot.time_mode == TIME_MODE_RECORDER) {
-        // The oldest sample sits at time 0.
+        // Every sample at its time since the record began: once the ring
+        // has let the first ones go, the oldest kept one lies later than 0.
         window = mode_current.recorder_window;
-        first_time = 0.0f;
+        first_time = static_cast<f32>(static_cast<long double>(r->stream_oldest) * dt);
     } else {
         return false;
     }
@@ -144,8 +145,6 @@ bool trace_build(TraceRequest* r) {
         return cfg_settings.trace_style_split == TRACE_STYLE_PEAK ? trace_build_four_segment_peak(r)
                                                                    : trace_build_four_segment(r);
     case SAMPLING_TWO_PASS_INVERTED:
-        return cfg_settings.trace_style_split == TRACE_STYLE_PEAK ? trace_build_two_pass_inverted_peak(r)
-                                                                   : trace_build_two_pass_inverted(r);
     case SAMPLING_TWO_PASS:
         return cfg_settings.trace_style_split == TRACE_STYLE_PEAK ? trace_build_two_pass_peak(r)
                                                                    : trace_build_two_pass(r);

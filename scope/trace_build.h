@@ -40,9 +40,8 @@ bool trace_build_four_segment(TraceRequest* r);
 bool trace_build_four_segment_peak(TraceRequest* r);
 
 // Sampling modes 2 and 3: channel A's pass and channel B's pass in two
-// windows.
-bool trace_build_two_pass_inverted(TraceRequest* r);
-bool trace_build_two_pass_inverted_peak(TraceRequest* r);
+// windows. The modes differ only in how channel B's pass is acquired, so
+// one pair of builders serves both.
 bool trace_build_two_pass(TraceRequest* r);
 bool trace_build_two_pass_peak(TraceRequest* r);
 

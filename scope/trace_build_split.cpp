@@ -114,10 +114,6 @@ bool trace_build_four_segment(TraceRequest* r) { return r && r->view && build_sp
 
 bool trace_build_four_segment_peak(TraceRequest* r) { return r && r->view && build_split(r, 1, 1); }
 
-bool trace_build_two_pass_inverted(TraceRequest* r) { return r && r->view && build_split(r, 0, 0); }
-
-bool trace_build_two_pass_inverted_peak(TraceRequest* r) { return r && r->view && build_split(r, 0, 1); }
-
 bool trace_build_two_pass(TraceRequest* r) { return r && r->view && build_split(r, 0, 0); }
 
 bool trace_build_two_pass_peak(TraceRequest* r) { return r && r->view && build_split(r, 0, 1); }

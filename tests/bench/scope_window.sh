@@ -4,13 +4,16 @@
 # run, and reports the CPU share of the process and the frame-rate line the
 # program prints with ORBA_STATS=1. With --empty PROGRAM instead, the CPU
 # share of the empty reference window (tests/bench/empty_window.cpp). With
-# --roll the scope streams in roll mode (8 s) instead of sweeping.
-#   scope_window.sh [--roll] PROGRAM [SECONDS]
+# --roll the scope streams in roll mode (8 s) instead of sweeping; with
+# --recorder it records on its shortest range (20 s), so that a run longer
+# than that moves the record on past the right edge.
+#   scope_window.sh [--roll | --recorder] PROGRAM [SECONDS]
 #   scope_window.sh --empty EMPTY_WINDOW [SECONDS]
 # Needs xvfb-run and xdotool.
 set -eu
 if [ "${1:-}" = --empty ]; then empty=1; shift; else empty=0; fi
-if [ "${1:-}" = --roll ]; then roll=1; shift; else roll=0; fi
+roll=0
+if [ "${1:-}" = --roll ]; then roll=1; shift; elif [ "${1:-}" = --recorder ]; then roll=2; shift; fi
 program=$(realpath "$1")
 seconds=${2:-20}
 work=$(mktemp -d)
@@ -32,6 +35,11 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     if [ "$roll" = 1 ]; then
       click 737 259 1    # time base
       click 100 207 1    # roll
+      click 558 70 1     # close the pop-up
+    elif [ "$roll" = 2 ]; then
+      click 737 259 1    # time base
+      click 100 263 1    # recorder
+      for i in 1 2 3 4; do click 430 234 0.5; done   # 60 s down to 20 s
       click 558 70 1     # close the pop-up
     fi
     click 737 451 1      # run

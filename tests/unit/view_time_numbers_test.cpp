@@ -38,6 +38,9 @@ const Outer OUTERS[] = {
     {"viewer, cursors", 32, 799 - SCOPE_BAR_OPEN_WIDTH, 1},
 };
 
+// Closer than this, two numbers of the axis read as one string.
+constexpr s32 MIN_GAP = 4;
+
 // A setting as the user reads it: single precision holds 0.001 s as
 // 0.0010000000475, the screen means one millisecond.
 double as_meant(double x) {
@@ -60,6 +63,7 @@ protected:
     void lay_out_in(const Outer& o) {
         lay_out({o.cursors, 0, o.right});
         v->outer.top = o.top;
+        if (moved_on_ > 0) v->left_edge_time = static_cast<f32>(moved_on_);
         sview_layout(v.get());
     }
 
@@ -69,7 +73,7 @@ protected:
         const ScopeView& s = *v;
         const double factor = s.time_factor;
         const double span = as_meant(mode_time_window(&mode_current) * factor);
-        const double start = -as_meant(mode_current.pretrigger * factor);
+        const double start = moved_on_ > 0 ? as_meant(moved_on_ * factor) : -as_meant(mode_current.pretrigger * factor);
         const double end = start + span;
         u8 windows = 1;
         if (mode_current.sampling_mode != SAMPLING_SINGLE) windows = s.window_count;
@@ -82,12 +86,24 @@ protected:
 
         TimeNumber n[64];
         const u16 count = sview_time_numbers(v.get(), n, 64);
+        s32 band_left, band_right;
+        sview_time_number_band(v.get(), &band_left, &band_right);
+        // Where the divisions place the numbers: a number may be missing
+        // only where it could not stand apart from its neighbours there.
+        TimeNumber p[64];
+        const u16 placed = sview_time_numbers_placed(v.get(), p, 64);
+        auto tight = [&](u16 a, u16 b) { return p[b].left < p[a].left + p[a].width + MIN_GAP; };
+        bool thinned = false;
+        if (windows == 1)
+            for (u16 k = 2; k + 1 < placed; ++k) thinned = thinned || tight(static_cast<u16>(k - 1), k);
+        const long k_first = std::lround(std::ceil(start / step - 1e-6));
+        const long k_last = std::lround(std::floor(end / step + 1e-6));
         u16 i = 0;
         s32 last_end = -100000;
         for (u8 w = 0; w < windows; ++w) {
             const s32 x0 = windows == 1 ? s.graticule.left : s.window[w].left;
             const double px = (s.graticule.right - s.graticule.left) / span / windows;
-            for (long k = std::lround(std::ceil(start / step - 1e-6)); k <= std::floor(end / step + 1e-6); ++k) {
+            for (long k = k_first; k <= k_last; ++k) {
                 const double value = k * step;
                 const double x = x0 + (value - start) * px;
                 const std::string at = "division " + std::to_string(value) + " in window " + std::to_string(w + 1);
@@ -106,16 +122,25 @@ protected:
                     const double unit = std::pow(10.0, -(decimals - 1));
                     if (decimals <= format_decimals || std::fabs(value - std::round(value / unit) * unit) > step * 1e-3)
                         decimals_needed = true;
-                    // Apart from the number before it, and inside the frame.
-                    if (t.left < last_end) return at + ": its number runs into the one before";
-                    if (t.left < s.outer.left + 3 || t.left + t.width > s.outer.right - 3)
-                        return at + ": its number leaves the frame";
+                    // Readably apart from the number before it, and inside
+                    // the band that clearing the numbers covers.
+                    if (t.left < last_end + MIN_GAP)
+                        return at + ": its number \"" + t.text + "\" stands " + std::to_string(t.left - last_end) +
+                               " px from the one before";
+                    if (t.left < band_left || t.left + t.width > band_right)
+                        return at + ": its number leaves the band of the numbers";
                     last_end = t.left + t.width;
                     continue;
                 }
                 // A split window leaves out only a number that would run into
                 // the previous window's numbers.
                 if (w > 0 && x <= last_end) continue;
+                // Numbers too wide for their divisions number every second
+                // one; an end number that cannot stand apart is left out.
+                if (windows == 1 && thinned && (k - k_first) % 2 == 1) continue;
+                if (windows == 1 && placed >= 2 && k == k_first && tight(0, 1)) continue;
+                if (windows == 1 && placed >= 2 && k == k_last && tight(static_cast<u16>(placed - 2), placed - 1))
+                    continue;
                 return at + " has no number";
             }
         }
@@ -155,6 +180,8 @@ protected:
     }
 
     int checked_ = 0;
+    // A record that has moved on: the axis starts this many seconds in.
+    double moved_on_ = 0;
 };
 
 // Sweep windows 1 us .. 2 s in 1-2-5 steps, as the time base steps them,
@@ -187,7 +214,8 @@ TEST_P(TimeNumbers, EverySweepRangeInOneTwoAndFourWindows) {
     EXPECT_GT(checked_, 0);
 }
 
-// Roll 1 .. 12 s and recorder 20 .. 7200 s, every step, in every edition.
+// Roll 1 .. 12 s and recorder 20 .. 7200 s, every step, in every edition;
+// the recorder also after it has moved on by one, nine and 99 screens.
 TEST_P(TimeNumbers, EveryRollAndRecorderRange) {
     for (const Edition* e : {&EDITION_BASIC, &EDITION_JAPAN, &EDITION_VIETNAM}) {
         g_edition = e;
@@ -207,6 +235,14 @@ TEST_P(TimeNumbers, EveryRollAndRecorderRange) {
             mode_current.pretrigger = 0.0f;
             check_layouts(std::string(1, e->letter) + ", recorder " + std::to_string(w) + " s",
                           w < 100 || w % 1000 == 0);
+            // A record hours long: its numbers grow to five and six digits.
+            for (int screens : {1, 9, 99}) {
+                moved_on_ = static_cast<double>(w) * screens;
+                check_layouts(std::string(1, e->letter) + ", recorder " + std::to_string(w) + " s, " +
+                                  std::to_string(screens) + " screens on",
+                              w % 1000 == 0);
+                moved_on_ = 0;
+            }
         }
     }
     EXPECT_GT(checked_, 0);
@@ -229,3 +265,31 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TimeNumbers, ::testing::Range(0, static_cast<i
                                  if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
                              return name;
                          });
+
+// Clearing the numbers (before a pan or a moved record draws them anew)
+// leaves nothing of them: with one channel the right margin is narrow and
+// the last number reaches past the graticule towards the side bar.
+TEST_P(TimeNumbers, ClearingTheNumbersLeavesNoneOfThem) {
+    const Outer& o = OUTERS[GetParam()];
+    for (u8 channels : {1, 2})
+        for (u8 time_mode : {TIME_MODE_SWEEP, TIME_MODE_ROLL, TIME_MODE_RECORDER})
+            for (double shift : {0.0, 0.37}) {
+                mode_load_preset(0);
+                mode_current.channel_count = channels;
+                mode_current.time_mode = time_mode;
+                mode_current.pretrigger = time_mode == TIME_MODE_ROLL ? mode_current.roll_window : 0.0f;
+                lay_out_in(o);
+                v->left_edge_time = static_cast<f32>(v->left_edge_time + shift * mode_time_window(&mode_current));
+                sview_layout(v.get());
+                const unsigned empty = host(0x123456);
+                form_->canvas().fill_rect(0, 0, 799, 479, empty);
+                sview_draw_time_numbers(v.get());
+                sview_clear_time_numbers(v.get());
+                for (int y = v->graticule.bottom + 1; y < 480; ++y)
+                    for (int x = 0; x < 800; ++x)
+                        ASSERT_FALSE(is(x, y, v->style.axis_colour))
+                            << "a number's pixel left at " << x << "," << y << ": " << o.name << ", "
+                            << +channels << " channel(s), time mode " << +time_mode << ", axis "
+                            << v->axis_start << " .. " << v->axis_end;
+            }
+}
