@@ -503,7 +503,7 @@ TEST_F(GridTest, ASteadyLevelStandsOnTheRowOfItsValue) {
                         const int k0 = k >= 10.0 ? 9 : int(k);
                         const double expected = rows[k0] + (k - k0) * (rows[k0 + 1] - rows[k0]);
                         std::memset(acq_buffer_a, code, ACQ_BUFFER_SIZE);
-                        TraceRequest req{v.get(), v->left_edge_time};
+                        TraceRequest req{v.get(), v->left_edge_time, 0};
                         trace_build(&req);
                         std::vector<int> drawn;
                         for (int y = v->graticule.top; y <= v->graticule.bottom; ++y)
