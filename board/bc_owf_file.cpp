@@ -125,7 +125,7 @@ u16 bc_owf_save(const char* path, const DeviceMode* mode, const AcquisitionSnaps
     const bool written = write_all(f, &h, sizeof h) && write_all(f, mode, sizeof *mode) &&
                          write_all(f, snap, sizeof *snap) && write_all(f, buffer_a, ACQ_BUFFER_SIZE) &&
                          (!two || write_all(f, buffer_b, ACQ_BUFFER_SIZE));
-    return bc_card_commit(f, written, tmp, host) == 0 ? 0 : OWF_ERR_WRITE;
+    return bc_card_save_result(bc_card_commit(f, written, tmp, host));
 }
 
 u16 bc_owf_load(const char* path, DeviceMode* mode, AcquisitionSnapshot* snap, u8* buffer_a, u8* buffer_b) {

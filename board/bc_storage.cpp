@@ -309,9 +309,11 @@ int rename_on_card(const std::string& from, const std::string& to, Place& target
     // away again (the link, not its target) rather than left standing as
     // the card's file, and the rename fails.
     // When the entry cannot be looked at any more, the rename itself has
-    // still put the file in place, and that is what is reported.
+    // still put the file in place, and that is what is reported; unless it
+    // is gone again (ENOENT), when the card holds no new file at all.
     struct stat moved;
-    if (::fstatat(target.folder.get(), target.name.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0) return 0;
+    if (::fstatat(target.folder.get(), target.name.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? -1 : 0;
     if (moved.st_dev != checked.st_dev || moved.st_ino != checked.st_ino) {
         if (S_ISLNK(moved.st_mode)) ::unlinkat(target.folder.get(), target.name.c_str(), 0);
         errno = ELOOP;
@@ -339,14 +341,21 @@ int bc_card_commit(std::FILE* f, bool written, const std::string& temp, const st
         // a power loss right after the file was reported stored could bring
         // back the old one, or none. Some file systems cannot sync a folder
         // (EINVAL); the file is in place all the same. Any other error (EIO)
-        // means the folder may not hold the new name after all.
-        if (::fsync(target.folder.get()) == 0 || errno == EINVAL) return 0;
-        return -1;
+        // is the card's: the new file is in place and is what the card
+        // holds now, but may not stay there, so the error is reported
+        // beside it, never as if nothing had changed.
+        if (::fsync(target.folder.get()) == 0 || errno == EINVAL) return BC_COMMIT_DONE;
+        return BC_COMMIT_IN_PLACE_WITH_ERROR;
     }
     const int error = errno;
     bc_card_remove(temp);
     errno = error;
-    return -1;
+    return BC_COMMIT_REFUSED;
+}
+
+u16 bc_card_save_result(int committed) {
+    if (committed == BC_COMMIT_DONE) return 0;
+    return committed == BC_COMMIT_IN_PLACE_WITH_ERROR ? ERR_FILE_WRITE_IN_PLACE : ERR_FILE_WRITE;
 }
 
 namespace {

@@ -93,15 +93,29 @@ std::FILE* bc_card_open_temp(const std::string& usual, std::string& temp);
 // not write-protected and the file, if there, is not read-only.
 bool bc_card_replaceable(const std::string& host_path);
 
+// What a commit did: the new file took the old one's place, nothing changed
+// (the old file, or none, stays), or the new file is in place but the card
+// reported an error as it was put there (its folder did not reach the disk).
+// The last is neither of the others: the card holds the new file now and
+// the next start reads it, yet the card said it failed.
+constexpr int BC_COMMIT_DONE = 0;
+constexpr int BC_COMMIT_REFUSED = -1;
+constexpr int BC_COMMIT_IN_PLACE_WITH_ERROR = 1;
+
 // Puts a file written in full under the name temp in the place of
 // host_path: flushes it to the disk, closes it, renames it over the old
 // file and syncs the folder, so that a failed write or a power loss leaves
 // the old file or the new one whole. written says whether every write into
-// f succeeded. 0 on success; else -1 with errno set, f closed and temp
-// removed. A folder that failed to reach the disk after the rename is a
-// failure too (the new file is then in place, but may not stay there);
-// only a file system that cannot sync a folder at all (EINVAL) is not.
+// f succeeded. BC_COMMIT_DONE on success. BC_COMMIT_REFUSED, errno set, when
+// the new file did not take the old one's place: f is closed and temp
+// removed; a new file that is gone again right after the rename counts here
+// too. BC_COMMIT_IN_PLACE_WITH_ERROR, errno set, when the rename put the new
+// file in place but its folder failed to reach the disk (EIO); only a file
+// system that cannot sync a folder at all (EINVAL) is no error.
 int bc_card_commit(std::FILE* f, bool written, const std::string& temp, const std::string& host_path);
+// A commit's result as the firmware's callers take it: 0, ERR_FILE_WRITE
+// (nothing changed) or ERR_FILE_WRITE_IN_PLACE.
+u16 bc_card_save_result(int committed);
 
 // True when the card refuses changes to this path (the folder holding it is
 // write-protected).
