@@ -275,6 +275,11 @@ int bc_card_remove(const std::string& host_path) {
     if (bc_card_write_protected(host_path) && refuse()) return -1;
     Place place;
     if (!locate(host_path, place)) return -1;
+    // A file made read-only stays, as on a locked card.
+    if (read_only_file(place.folder.get(), place.name)) {
+        errno = EACCES;
+        return -1;
+    }
     // As std::remove: a file or a link goes, and so does an empty folder.
     if (::unlinkat(place.folder.get(), place.name.c_str(), 0) == 0) return 0;
     if (errno != EISDIR) return -1;

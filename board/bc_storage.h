@@ -60,7 +60,8 @@ u16 bc_card_create_folders(const char* card);
 //   goes through it, so such an entry reads as a file that is not there.
 // - rename moves only a file, never a link, replaces a link standing under
 //   the new name and refuses to replace a read-only file (EACCES); remove
-//   removes a link itself.
+//   removes a link itself and refuses to remove a read-only file (EACCES),
+//   also to root.
 // - make_folder counts a link in the folder's place as no folder (KEORBA
 //   excepted) and makes nothing through it.
 //

@@ -598,11 +598,11 @@ TEST_F(Card, ChangesNeverReachThroughALink) {
     EXPECT_TRUE(fs::is_regular_file(mounted + "/SYSTEM/TEMP/OLD"));
 }
 
-// A file the user made read-only on the card is neither written nor
-// replaced, by any open for writing nor by a file renamed over it: the plain
-// open would have been refused. Also for root, whom the permission bits do
-// not stop. Reading it goes on.
-TEST_F(Card, ReadOnlyFileIsNeitherWrittenNorReplaced) {
+// A file the user made read-only on the card is neither written, replaced
+// nor removed, by any open for writing, a file renamed over it or a remove,
+// as on a locked card. Also for root, whom the permission bits do not stop.
+// Reading it goes on.
+TEST_F(Card, ReadOnlyFileIsNeitherWrittenReplacedNorRemoved) {
     bc_card_create_folders("0:");
     cfg_load_at_start();
     const std::string kept = base_ + "/KEORBA/SYSTEM/TEMP/KEPT", fresh = base_ + "/KEORBA/SYSTEM/TEMP/NEW";
@@ -620,6 +620,9 @@ TEST_F(Card, ReadOnlyFileIsNeitherWrittenNorReplaced) {
         orbatest::write_file(fresh, "new");
         errno = 0;
         EXPECT_NE(bc_card_rename(fresh, kept), 0);
+        EXPECT_EQ(errno, EACCES);
+        errno = 0;
+        EXPECT_NE(bc_card_remove(kept), 0);
         EXPECT_EQ(errno, EACCES);
         EXPECT_EQ(orbatest::read_file(kept), "kept");
         std::FILE* f = bc_card_fopen(kept, "rb");
