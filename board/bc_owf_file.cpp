@@ -222,10 +222,13 @@ u16 bc_owf_next_file_name(char* out) {
     char name[OWF_NAME_SIZE];
     for (;;) {
         format_name(n, name);
+        const std::string path = folder + "/" + name;
         std::error_code ec2;
-        // Whatever lies under the name's temporary does not matter: the
-        // save finds another temporary name.
-        if (!std::filesystem::exists(folder + "/" + name, ec2)) break;
+        // A leftover under the name's temporary does not matter, the save
+        // finds another temporary name; but a number whose every temporary
+        // name is blocked could never be saved under, and would be chosen
+        // again at every save.
+        if (!std::filesystem::exists(path, ec2) && !bc_card_temp_blocked(temp_name(path))) break;
         ++n;
     }
     std::memcpy(out, name, OWF_NAME_SIZE);

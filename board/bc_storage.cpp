@@ -398,6 +398,21 @@ std::FILE* bc_card_open_temp(const std::string& usual, std::string& temp) {
     return nullptr;
 }
 
+bool bc_card_temp_blocked(const std::string& usual) {
+    if (bc_card_write_protected(usual)) return false;
+    Place place;
+    if (!locate(usual, place)) return false;
+    for (int n = 0; n <= TEMP_ALTERNATIVES; ++n) {
+        const std::string name = n == 0 ? place.name : numbered_temp(place.name, n);
+        struct stat st;
+        if (::fstatat(place.folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+        // What an open for writing removes first (a file, a link, a pipe)
+        // leaves the name free.
+        if (!S_ISDIR(st.st_mode) && !read_only_file(place.folder.get(), name)) return false;
+    }
+    return true;
+}
+
 bool bc_card_replaceable(const std::string& host_path) {
     if (bc_card_write_protected(host_path)) return false;
     Place place;

@@ -90,6 +90,12 @@ bool bc_card_make_folder(const std::string& host_path);
 // folder refuses them all alike (EROFS).
 std::FILE* bc_card_open_temp(const std::string& usual, std::string& temp);
 
+// True when every name bc_card_open_temp would try beside usual is taken by
+// something a new file cannot replace (a read-only file, a folder), so that
+// no store through usual can succeed whatever it holds. A write-protected
+// folder is no reason: it refuses every file alike.
+bool bc_card_temp_blocked(const std::string& usual);
+
 // True when the card lets the file be replaced by a rename: its folder is
 // not write-protected and the file, if there, is not read-only.
 bool bc_card_replaceable(const std::string& host_path);
