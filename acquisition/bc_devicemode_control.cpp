@@ -70,7 +70,7 @@ u16 bc_odm_save() {
     if (!f) return ERR_FILE_WRITE;
     const bool written = std::fwrite(&h, 1, sizeof h, f) == sizeof h &&
                          std::fwrite(&mode_current, 1, sizeof mode_current, f) == sizeof mode_current;
-    return bc_card_commit(f, written, tmp, odm_path()) == 0 ? 0 : ERR_FILE_WRITE;
+    return bc_card_save_result(bc_card_commit(f, written, tmp, odm_path()));
 }
 
 u16 bc_odm_delete() {

@@ -109,11 +109,13 @@ void draw_header(u32 title_id, u16 title_width, u16 title_height) {
 
 // The switch is stored before the stored setup goes: a card that refuses the
 // new settings keeps the switch on, and with it the setup it still relies on.
+// A card that took the switch off but reported an error holds it off: the
+// setup goes all the same.
 void toggle_keep_setup() {
     const SettingsRecord before = cfg_settings;
     cfg_settings.keep_setup = before.keep_setup ? 0 : 1;
-    if (!dlg_save_settings(before)) return;
-    if (cfg_settings.keep_setup == 0) {
+    dlg_save_settings(before);
+    if (before.keep_setup == 1 && cfg_settings.keep_setup == 0) {
         const u16 r = hal_mode_file_delete();
         if (r != 0) dlg_error_code(r);
     }

@@ -125,7 +125,7 @@ u16 bc_owf_save(const char* path, const DeviceMode* mode, const AcquisitionSnaps
     const bool written = write_all(f, &h, sizeof h) && write_all(f, mode, sizeof *mode) &&
                          write_all(f, snap, sizeof *snap) && write_all(f, buffer_a, ACQ_BUFFER_SIZE) &&
                          (!two || write_all(f, buffer_b, ACQ_BUFFER_SIZE));
-    return bc_card_commit(f, written, tmp, host) == 0 ? 0 : OWF_ERR_WRITE;
+    return bc_card_save_result(bc_card_commit(f, written, tmp, host));
 }
 
 u16 bc_owf_load(const char* path, DeviceMode* mode, AcquisitionSnapshot* snap, u8* buffer_a, u8* buffer_b) {
@@ -222,10 +222,13 @@ u16 bc_owf_next_file_name(char* out) {
     char name[OWF_NAME_SIZE];
     for (;;) {
         format_name(n, name);
+        const std::string path = folder + "/" + name;
         std::error_code ec2;
-        // Whatever lies under the name's temporary does not matter: the
-        // save finds another temporary name.
-        if (!std::filesystem::exists(folder + "/" + name, ec2)) break;
+        // A leftover under the name's temporary does not matter, the save
+        // finds another temporary name; but a number whose every temporary
+        // name is blocked could never be saved under, and would be chosen
+        // again at every save.
+        if (!std::filesystem::exists(path, ec2) && !bc_card_temp_blocked(temp_name(path))) break;
         ++n;
     }
     std::memcpy(out, name, OWF_NAME_SIZE);

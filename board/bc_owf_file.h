@@ -64,7 +64,9 @@ u16 hal_owf_load(const char* path, DeviceMode* mode, AcquisitionSnapshot* snap, 
 u16 hal_owf_delete(const char* path);
 
 // Host routines. Save: 0, ERR_FILE_NOT_FOUND for a path outside the card,
-// OWF_ERR_WRITE when the file could not be written. Load: 0,
+// OWF_ERR_WRITE when the file could not be written (any file of that name
+// stays as it was), ERR_FILE_WRITE_IN_PLACE when the file is stored but the
+// card reported an error as it was put in place. Load: 0,
 // ERR_FILE_NOT_FOUND, ERR_HEADER_CHECKSUM (also for a header whose signature
 // or version is not this format's) or ERR_BLOCK_MISSING; the destinations
 // change only on 0.

@@ -97,7 +97,7 @@ u16 cfg_save() { return bc_set_save(); }
 
 u16 cfg_save_change(const SettingsRecord& before) {
     const u16 r = bc_set_save();
-    if (r != 0) cfg_settings = before;
+    if (r == ERR_FILE_WRITE) cfg_settings = before;
     return r;
 }
 
@@ -132,5 +132,5 @@ u16 bc_set_save() {
     std::FILE* f = bc_card_open_temp(bc_card_path(SETTINGS_TEMP), temp);
     if (f == nullptr) return ERR_FILE_WRITE;
     const bool written = std::fwrite(&cfg_settings, 1, sizeof cfg_settings, f) == sizeof cfg_settings;
-    return bc_card_commit(f, written, temp, path) == 0 ? 0 : ERR_FILE_WRITE;
+    return bc_card_save_result(bc_card_commit(f, written, temp, path));
 }

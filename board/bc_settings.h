@@ -28,17 +28,20 @@ extern u8 cfg_loaded;
 void cfg_defaults();
 // Once at boot: defaults, then the file over them; cfg_loaded := 1.
 void cfg_load_at_start();
-// After every change of a field: 0, or ERR_FILE_WRITE when the card refused
-// the new record (the file keeps the one before).
+// After every change of a field: 0; ERR_FILE_WRITE when the card refused
+// the new record (the file keeps the one before); ERR_FILE_WRITE_IN_PLACE
+// when the file holds the new record but the card reported an error.
 u16 cfg_save();
 // cfg_save for a screen that has just changed fields of a record that was
-// `before`: when the card refuses, the record goes back to `before`, which is
-// what the file still holds, so that no screen shows a setting as stored that
-// the next start would not find. 0 or ERR_FILE_WRITE.
+// `before`: when the card refuses (ERR_FILE_WRITE), the record goes back to
+// `before`, which is what the file still holds, so that no screen shows a
+// setting as stored that the next start would not find. With
+// ERR_FILE_WRITE_IN_PLACE the file holds the new record, and so does memory.
 u16 cfg_save_change(const SettingsRecord& before);
 // Reads the file over cfg_settings (a short file gives only the fields it
 // holds completely) and brings every field into its range; a missing or
 // unreadable file gives the defaults, which are stored at once.
 void bc_set_load();
-// Stores the record: 0, or ERR_FILE_WRITE with the stored file as it was.
+// Stores the record: 0, ERR_FILE_WRITE with the stored file as it was, or
+// ERR_FILE_WRITE_IN_PLACE with the new record stored and an error reported.
 u16 bc_set_save();

@@ -275,6 +275,11 @@ int bc_card_remove(const std::string& host_path) {
     if (bc_card_write_protected(host_path) && refuse()) return -1;
     Place place;
     if (!locate(host_path, place)) return -1;
+    // A file made read-only stays, as on a locked card.
+    if (read_only_file(place.folder.get(), place.name)) {
+        errno = EACCES;
+        return -1;
+    }
     // As std::remove: a file or a link goes, and so does an empty folder.
     if (::unlinkat(place.folder.get(), place.name.c_str(), 0) == 0) return 0;
     if (errno != EISDIR) return -1;
@@ -309,9 +314,11 @@ int rename_on_card(const std::string& from, const std::string& to, Place& target
     // away again (the link, not its target) rather than left standing as
     // the card's file, and the rename fails.
     // When the entry cannot be looked at any more, the rename itself has
-    // still put the file in place, and that is what is reported.
+    // still put the file in place, and that is what is reported; unless it
+    // is gone again (ENOENT), when the card holds no new file at all.
     struct stat moved;
-    if (::fstatat(target.folder.get(), target.name.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0) return 0;
+    if (::fstatat(target.folder.get(), target.name.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? -1 : 0;
     if (moved.st_dev != checked.st_dev || moved.st_ino != checked.st_ino) {
         if (S_ISLNK(moved.st_mode)) ::unlinkat(target.folder.get(), target.name.c_str(), 0);
         errno = ELOOP;
@@ -339,14 +346,21 @@ int bc_card_commit(std::FILE* f, bool written, const std::string& temp, const st
         // a power loss right after the file was reported stored could bring
         // back the old one, or none. Some file systems cannot sync a folder
         // (EINVAL); the file is in place all the same. Any other error (EIO)
-        // means the folder may not hold the new name after all.
-        if (::fsync(target.folder.get()) == 0 || errno == EINVAL) return 0;
-        return -1;
+        // is the card's: the new file is in place and is what the card
+        // holds now, but may not stay there, so the error is reported
+        // beside it, never as if nothing had changed.
+        if (::fsync(target.folder.get()) == 0 || errno == EINVAL) return BC_COMMIT_DONE;
+        return BC_COMMIT_IN_PLACE_WITH_ERROR;
     }
     const int error = errno;
     bc_card_remove(temp);
     errno = error;
-    return -1;
+    return BC_COMMIT_REFUSED;
+}
+
+u16 bc_card_save_result(int committed) {
+    if (committed == BC_COMMIT_DONE) return 0;
+    return committed == BC_COMMIT_IN_PLACE_WITH_ERROR ? ERR_FILE_WRITE_IN_PLACE : ERR_FILE_WRITE;
 }
 
 namespace {
@@ -382,6 +396,21 @@ std::FILE* bc_card_open_temp(const std::string& usual, std::string& temp) {
     temp = usual;
     errno = first_error;
     return nullptr;
+}
+
+bool bc_card_temp_blocked(const std::string& usual) {
+    if (bc_card_write_protected(usual)) return false;
+    Place place;
+    if (!locate(usual, place)) return false;
+    for (int n = 0; n <= TEMP_ALTERNATIVES; ++n) {
+        const std::string name = n == 0 ? place.name : numbered_temp(place.name, n);
+        struct stat st;
+        if (::fstatat(place.folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+        // What an open for writing removes first (a file, a link, a pipe)
+        // leaves the name free.
+        if (!S_ISDIR(st.st_mode) && !read_only_file(place.folder.get(), name)) return false;
+    }
+    return true;
 }
 
 bool bc_card_replaceable(const std::string& host_path) {

@@ -60,7 +60,8 @@ u16 bc_card_create_folders(const char* card);
 //   goes through it, so such an entry reads as a file that is not there.
 // - rename moves only a file, never a link, replaces a link standing under
 //   the new name and refuses to replace a read-only file (EACCES); remove
-//   removes a link itself.
+//   removes a link itself and refuses to remove a read-only file (EACCES),
+//   also to root.
 // - make_folder counts a link in the folder's place as no folder (KEORBA
 //   excepted) and makes nothing through it.
 //
@@ -89,19 +90,39 @@ bool bc_card_make_folder(const std::string& host_path);
 // folder refuses them all alike (EROFS).
 std::FILE* bc_card_open_temp(const std::string& usual, std::string& temp);
 
+// True when every name bc_card_open_temp would try beside usual is taken by
+// something a new file cannot replace (a read-only file, a folder), so that
+// no store through usual can succeed whatever it holds. A write-protected
+// folder is no reason: it refuses every file alike.
+bool bc_card_temp_blocked(const std::string& usual);
+
 // True when the card lets the file be replaced by a rename: its folder is
 // not write-protected and the file, if there, is not read-only.
 bool bc_card_replaceable(const std::string& host_path);
+
+// What a commit did: the new file took the old one's place, nothing changed
+// (the old file, or none, stays), or the new file is in place but the card
+// reported an error as it was put there (its folder did not reach the disk).
+// The last is neither of the others: the card holds the new file now and
+// the next start reads it, yet the card said it failed.
+constexpr int BC_COMMIT_DONE = 0;
+constexpr int BC_COMMIT_REFUSED = -1;
+constexpr int BC_COMMIT_IN_PLACE_WITH_ERROR = 1;
 
 // Puts a file written in full under the name temp in the place of
 // host_path: flushes it to the disk, closes it, renames it over the old
 // file and syncs the folder, so that a failed write or a power loss leaves
 // the old file or the new one whole. written says whether every write into
-// f succeeded. 0 on success; else -1 with errno set, f closed and temp
-// removed. A folder that failed to reach the disk after the rename is a
-// failure too (the new file is then in place, but may not stay there);
-// only a file system that cannot sync a folder at all (EINVAL) is not.
+// f succeeded. BC_COMMIT_DONE on success. BC_COMMIT_REFUSED, errno set, when
+// the new file did not take the old one's place: f is closed and temp
+// removed; a new file that is gone again right after the rename counts here
+// too. BC_COMMIT_IN_PLACE_WITH_ERROR, errno set, when the rename put the new
+// file in place but its folder failed to reach the disk (EIO); only a file
+// system that cannot sync a folder at all (EINVAL) is no error.
 int bc_card_commit(std::FILE* f, bool written, const std::string& temp, const std::string& host_path);
+// A commit's result as the firmware's callers take it: 0, ERR_FILE_WRITE
+// (nothing changed) or ERR_FILE_WRITE_IN_PLACE.
+u16 bc_card_save_result(int committed);
 
 // True when the card refuses changes to this path (the folder holding it is
 // write-protected).

@@ -134,7 +134,9 @@ u16 bc_help_history_pop() {
     std::fclose(in);
     // The history stays as it was unless the shortened copy is complete;
     // renaming over it replaces it in one step, so a failed rename leaves
-    // the old history rather than none.
+    // the old history rather than none. Whatever the commit reports, the
+    // run goes by its own way in memory and never reads the history back,
+    // so no result of it changes what the help shows.
     bc_card_commit(out, ok, trunc, hist);
     return 0;
 }

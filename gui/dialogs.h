@@ -69,9 +69,10 @@ struct ErrorBoxText {
 void dlg_error_request(u16 code, ErrorBoxText* out);
 void dlg_error_code(u16 code);
 // Stores the settings after a screen has changed fields of the record that
-// was `before`. When the card refuses, the record goes back to `before` (what
-// the file still holds) and the error box says so; the caller then draws its
-// screen again from the settings. 1 stored, 0 refused.
+// was `before`. 1: stored. 0: the error box was shown over the screen, and
+// the settings hold what the card holds: `before` when the card refused the
+// change, the change itself when the card took it but reported an error. The
+// caller then draws its screen again from the settings.
 u8 dlg_save_settings(const SettingsRecord& before);
 // Error boxes for a missing identification record and missing settings.
 void dlg_calibration_missing();

@@ -258,6 +258,8 @@ void set_inline(MessageBoxRequest* req, u8 i, const char* text) {
 }  // namespace
 
 void dlg_error_request(u16 code, ErrorBoxText* out) {
+    // The card's error, whatever became of the file: the user meets one box.
+    if (code == ERR_FILE_WRITE_IN_PLACE) code = ERR_FILE_WRITE;
     std::memset(out, 0, sizeof(*out));
     MessageBoxRequest* req = &out->req;
     req->style = MSGBOX_ONE_BUTTON | MSGBOX_ICON_RED;

@@ -24,8 +24,9 @@ u16 lang_set(u16 lcid) {
     cfg_settings.language = lcid;
     const u16 r = cfg_save_change(before);
     // The interface speaks the language the settings file holds, which is the
-    // one before when the card refused the new one.
-    if (r != 0) select(cfg_settings.language);
+    // one before when the card refused the new one (and the new one when the
+    // card took it, however it reported the change).
+    if (r == ERR_FILE_WRITE) select(cfg_settings.language);
     return r;
 }
 

@@ -354,11 +354,12 @@ void dispopt_draw_options(DisplayOptionsDialog* d) {
 
 namespace {
 
-// After the error box of a refused change: the screen and the pop-up again,
-// with the choices the card holds.
+// After the error box: the screen and the pop-up again, with the choices
+// the card holds (the one before when it refused the change, the change
+// when it took it with an error).
 void dispopt_redraw_as_stored(DisplayOptionsDialog* d) {
     d->style_list.selected_item_id = current_style() == 1 ? 2 : 1;
-    d->cursor_row.check.ticked = d->screen->view.cursors_shown;
+    d->cursor_row.check.ticked = cfg_settings.cursors_shown;
     popup_redraw_screen(d->screen);
     dispopt_draw(d);
 }

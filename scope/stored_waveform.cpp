@@ -153,9 +153,12 @@ void scope_save_waveform(ScopeScreen* s) {
     std::snprintf(path, sizeof path, "%s/%s", SCOPE_OWF_FOLDER, name);
     r = hal_owf_save(path, &scope_saved_state.mode, &acq_snapshot, acq_buffer_a, acq_buffer_b);
     if (r != 0) {
-        // Nothing was stored: say so instead of confirming.
         dlg_error_code(r);
-        return;
+        // Nothing was stored: the box is all there is to say. A file the
+        // card took while reporting an error is stored and listed, so it is
+        // confirmed under its name after the box.
+        if (r != ERR_FILE_WRITE_IN_PLACE) return;
+        scope_redraw_all(s);
     }
 
     static TextLabel title, line, ok;

@@ -237,3 +237,52 @@ TEST(CardLeftovers, ReadOnlyTemporariesLeftOnTheCardBlockNoStore) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(temporaries, expected);
 }
+
+// Read-only leftovers under every temporary name of the next waveform file
+// (00000001.OWF.TMP and its eight numbered siblings): that number can never
+// be saved under, so the saves go on to the next free numbers, without a
+// box; fewer leftovers leave one of its temporary names free, and the number
+// is used. The leftovers stay as they were.
+TEST(CardLeftovers, BlockedTemporaryNamesOfAWaveformMoveItsSaveToTheNextNumber) {
+    const struct {
+        const char* name;
+        int blocked;            // read-only leftovers: the usual name, then -1, -2, ...
+        const char* first;      // the first save's file
+        const char* second;     // the second save's file
+    } cases[] = {
+        {"all_nine", 9, "00000002.OWF", "00000003.OWF"},
+        {"eight", 8, "00000001.OWF", "00000002.OWF"},
+    };
+    const std::string base = scratch_dir();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = base + "/" + c.name, folder = dir + "/KEORBA/OWFFILES/";
+        fs::create_directories(folder);
+        std::vector<std::string> leftovers;
+        for (int n = 0; n < c.blocked; ++n) {
+            const std::string name = n == 0 ? "00000001.OWF.TMP" : "00000001.OWF-" + std::to_string(n) + ".TMP";
+            write_file(folder + name, "left over");
+            ASSERT_EQ(::chmod((folder + name).c_str(), 0444), 0);
+            leftovers.push_back(name);
+        }
+        const std::string save = FILE_BUTTON + PANEL_SAVE;
+        const auto r = run_headless(program_path('B'), dir,
+                                    BOOT + OPEN_SCOPE + RUN_STOP + "wait 500\n" + RUN_STOP + save +
+                                        "shot first.png\n" + SAVE_OK + save + "shot second.png\n" + SAVE_OK +
+                                        SCOPE_EXIT + CLOSE);
+        EXPECT_EQ(r.status, 0) << r.err;
+        for (const char* shot : {"first", "second"}) {
+            // The confirmation's blue title strip at the top of its box; the
+            // file error box would have white there and its strip lower.
+            const auto img = load_png(dir + "/" + shot + ".png");
+            EXPECT_EQ(pixel(img, 400, 118), 0x0000FFu) << shot << ": the save was not confirmed";
+            EXPECT_NE(pixel(img, 300, 150), 0x0000FFu) << shot << ": the file error box";
+        }
+        std::vector<std::string> stored;
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().extension() == ".OWF") stored.push_back(e.path().filename().string());
+        std::sort(stored.begin(), stored.end());
+        EXPECT_EQ(stored, (std::vector<std::string>{c.first, c.second}));
+        for (const std::string& name : leftovers) EXPECT_EQ(read_file(folder + name), "left over") << name;
+    }
+}

@@ -5,6 +5,7 @@
 // folder of more stored waveforms than the list holds still lists the one
 // just saved.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -336,4 +337,60 @@ TEST(CardWriteFaults, TheWaveformJustSavedIsListedAmongMoreThanTheListHolds) {
     expect_matches_reference(dir + "/list_end.png", "waveform_list_newest");
     // The last row opened the file just saved.
     EXPECT_EQ(pixel(load_png(dir + "/viewer.png"), 400, 2), 0xFFA500u);
+}
+
+// A file made read-only on the card is not removed, as on a locked card:
+// the viewer's Del (after its question) and keep-setup switched off meet
+// the same file error box and leave the same screens and files as when the
+// file's folder is write-protected. Read-only here means the mode bits,
+// which the storage layer honours also for root, who runs the tests on CI.
+TEST(CardWriteFaults, AReadOnlyFileIsRemovedNoMoreThanOnALockedCard) {
+    struct Case {
+        const char* name;
+        std::string prepare;  // a run that stores the file
+        const char* file;     // the file, relative to the card's base
+        const char* folder;   // its folder, write-protected in the other run
+        std::string remove;   // from the main menu to the shot "box" of the removal
+        std::string rest;     // after the box, back to the main menu
+    } cases[] = {
+        {"waveform", SAVE_ONE, "KEORBA/OWFFILES/00000001.OWF", "KEORBA/OWFFILES",
+         OPEN_SCOPE + FILE_BUTTON + PANEL_OPEN + FIRST_FILE + VIEWER_DELETE + DELETE_YES + shot("box"),
+         shot("after") + VIEWER_EXIT + FILE_BUTTON + PANEL_OPEN + shot("list") + "tap 480 80\nwait 300\n" +
+             SCOPE_EXIT},
+        {"stored_setup", BOOT + OPEN_SETUP + row(3) + SETUP_BACK + OPEN_SCOPE + SCOPE_EXIT + CLOSE,
+         "KEORBA/SYSTEM/LABSCOPE.ODM", "KEORBA/SYSTEM", OPEN_SETUP + row(3) + shot("box"),
+         shot("after") + SETUP_BACK},
+    };
+    const std::string base = scratch_dir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string locked_dir = base + "/" + c.name + "_locked";
+        const std::string read_only_dir = base + "/" + c.name + "_read_only";
+        for (const std::string& dir : {locked_dir, read_only_dir}) {
+            const auto prepared = run_headless(program_path('B'), dir, c.prepare);
+            ASSERT_EQ(prepared.status, 0) << prepared.err;
+            ASSERT_TRUE(file_exists(dir + "/" + c.file));
+        }
+        const std::string stored = read_file(read_only_dir + "/" + c.file);
+        const std::string script = BOOT + c.remove + BOX_OK + c.rest + CLOSE;
+        {
+            const CardWriteProtect locked(c.folder);
+            const auto r = run_headless(program_path('B'), locked_dir, script);
+            ASSERT_EQ(r.status, 0) << r.err;
+        }
+        const std::string path = read_only_dir + "/" + c.file;
+        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+        const auto r = run_headless(program_path('B'), read_only_dir, script);
+        ::chmod(path.c_str(), 0644);
+        EXPECT_TRUE(file_exists(path)) << "the read-only file was removed";
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(read_file(path) == stored) << "the read-only file was changed";
+        EXPECT_TRUE(error_box_shown(read_only_dir + "/box.png")) << "no error box";
+        for (const char* s : {"box", "after", "list"}) {
+            if (!file_exists(locked_dir + "/" + s + ".png")) continue;
+            EXPECT_TRUE(read_file(locked_dir + "/" + s + ".png") == read_file(read_only_dir + "/" + s + ".png"))
+                << "shot " << s << " differs from the locked card's";
+        }
+        EXPECT_EQ(tree_changes(folder_tree(locked_dir + "/KEORBA"), folder_tree(read_only_dir + "/KEORBA")), "");
+    }
 }

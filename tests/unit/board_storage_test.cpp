@@ -235,9 +235,10 @@ std::vector<std::string>* g_synced = nullptr;
 // When not 0, the error a sync of a folder fails with, as a disk that fails
 // or a file system that cannot sync folders would.
 int g_folder_sync_error = 0;
-// When not empty, looking at an entry of this name fails (EIO), as on a
-// card that fails between two calls.
+// When not empty, looking at an entry of this name fails with
+// g_stat_error, as on a card that fails, or is changed, between two calls.
 std::string g_stat_fails_for;
+int g_stat_error = EIO;
 
 }  // namespace
 
@@ -258,7 +259,7 @@ extern "C" int fsync(int fd) {
 
 extern "C" int fstatat(int folder, const char* name, struct stat* st, int flags) {
     if (!g_stat_fails_for.empty() && g_stat_fails_for == name) {
-        errno = EIO;
+        errno = g_stat_error;
         return -1;
     }
     return static_cast<int>(::syscall(SYS_newfstatat, folder, name, st, flags));
@@ -314,22 +315,26 @@ TEST_F(Card, CommitSyncsTheFolderAfterTheRename) {
 }
 
 // What a commit reports after the rename is what became of the file: a
-// folder sync that failed (EIO) may lose the new name, so the store is a
-// failure; a file system that cannot sync a folder at all (EINVAL) keeps
-// the file all the same; and a check after the rename that cannot look at
-// the new entry any more changes nothing in the rename it checks.
+// folder sync that failed (EIO) leaves the new file in place with the
+// card's error, which is neither success nor "nothing changed"; a file
+// system that cannot sync a folder at all (EINVAL) keeps the file all the
+// same; a check after the rename that cannot look at the new entry (EIO)
+// changes nothing in the rename it checks, but a new entry that is gone
+// again (ENOENT) is no file stored.
 TEST_F(Card, CommitReportsWhatBecameOfTheRenamedFile) {
     bc_card_create_folders("0:");
     const struct {
         const char* name;
         int folder_sync_error;
-        bool stat_fails;
+        int stat_error;  // looking at the new entry fails so, or 0
         int result;
+        u16 save_result;  // as a store reports it to the firmware
     } cases[] = {
-        {"synced", 0, false, 0},
-        {"folder cannot be synced", EINVAL, false, 0},
-        {"folder sync fails", EIO, false, -1},
-        {"new entry cannot be looked at", 0, true, 0},
+        {"synced", 0, 0, BC_COMMIT_DONE, 0},
+        {"folder cannot be synced", EINVAL, 0, BC_COMMIT_DONE, 0},
+        {"folder sync fails", EIO, 0, BC_COMMIT_IN_PLACE_WITH_ERROR, ERR_FILE_WRITE_IN_PLACE},
+        {"new entry cannot be looked at", 0, EIO, BC_COMMIT_DONE, 0},
+        {"new entry gone", 0, ENOENT, BC_COMMIT_REFUSED, ERR_FILE_WRITE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -338,15 +343,19 @@ TEST_F(Card, CommitReportsWhatBecameOfTheRenamedFile) {
         std::FILE* f = written_temp(temp, "new bytes");
         ASSERT_NE(f, nullptr);
         g_folder_sync_error = c.folder_sync_error;
-        if (c.stat_fails) g_stat_fails_for = "A.BIN";
+        if (c.stat_error != 0) {
+            g_stat_fails_for = "A.BIN";
+            g_stat_error = c.stat_error;
+        }
         errno = 0;
         const int committed = bc_card_commit(f, true, temp, path);
         const int error = errno;
         g_folder_sync_error = 0;
         g_stat_fails_for.clear();
-        EXPECT_EQ(committed, c.result);
-        if (c.result != 0) {
-            EXPECT_EQ(error, c.folder_sync_error);
+        EXPECT_EQ(committed, c.result) << "committed " << committed << ", result " << c.result;
+        EXPECT_EQ(bc_card_save_result(committed), c.save_result);
+        if (c.result != BC_COMMIT_DONE) {
+            EXPECT_EQ(error, c.folder_sync_error != 0 ? c.folder_sync_error : c.stat_error);
         }
         // The rename took place in every case.
         EXPECT_EQ(orbatest::read_file(path), "new bytes");
@@ -589,11 +598,11 @@ TEST_F(Card, ChangesNeverReachThroughALink) {
     EXPECT_TRUE(fs::is_regular_file(mounted + "/SYSTEM/TEMP/OLD"));
 }
 
-// A file the user made read-only on the card is neither written nor
-// replaced, by any open for writing nor by a file renamed over it: the plain
-// open would have been refused. Also for root, whom the permission bits do
-// not stop. Reading it goes on.
-TEST_F(Card, ReadOnlyFileIsNeitherWrittenNorReplaced) {
+// A file the user made read-only on the card is neither written, replaced
+// nor removed, by any open for writing, a file renamed over it or a remove,
+// as on a locked card. Also for root, whom the permission bits do not stop.
+// Reading it goes on.
+TEST_F(Card, ReadOnlyFileIsNeitherWrittenReplacedNorRemoved) {
     bc_card_create_folders("0:");
     cfg_load_at_start();
     const std::string kept = base_ + "/KEORBA/SYSTEM/TEMP/KEPT", fresh = base_ + "/KEORBA/SYSTEM/TEMP/NEW";
@@ -611,6 +620,9 @@ TEST_F(Card, ReadOnlyFileIsNeitherWrittenNorReplaced) {
         orbatest::write_file(fresh, "new");
         errno = 0;
         EXPECT_NE(bc_card_rename(fresh, kept), 0);
+        EXPECT_EQ(errno, EACCES);
+        errno = 0;
+        EXPECT_NE(bc_card_remove(kept), 0);
         EXPECT_EQ(errno, EACCES);
         EXPECT_EQ(orbatest::read_file(kept), "kept");
         std::FILE* f = bc_card_fopen(kept, "rb");

@@ -296,6 +296,29 @@ TEST_F(HelpTest, DamagedLinkTargetReturnsAlongTheWay) {
     EXPECT_EQ(history(), record("T/A.OBM") + record("T/B.OBM"));
 }
 
+// A way deeper than the history holds: red A and green B link to each other,
+// and 299 links lead to the 300th page (B). The run records the first 256
+// pages only, as its history file does, so back from the 300th page returns
+// to the 256th (B again, not the A before it) and the file keeps its bound.
+TEST_F(HelpTest, BackFromAWayDeeperThanTheHistoryReturnsToTheLastPageRecorded) {
+    put("HelpEnUs/T/A.OBM", page(kRed, "T/B.OBM"));
+    put("HelpEnUs/T/B.OBM", page(kGreen, "T/A.OBM"));
+    constexpr std::size_t links = 299;
+    std::vector<Step> steps(links, kLink);
+    steps.push_back(kBack);
+    steps.push_back(kExit);
+    run("T/A.OBM", steps);
+    EXPECT_EQ(extra_exits_, 0);
+    ASSERT_EQ(seen_.size(), links + 2);
+    EXPECT_EQ(seen_[links], host(kGreen));
+    EXPECT_EQ(seen_[links + 1], host(kGreen)) << "back did not return to the last page recorded";
+    // The way at the exit: the 256 pages recorded, the 256th shown again.
+    std::string way;
+    for (u32 i = 0; i < HELP_HISTORY_MAX; ++i) way += record(i % 2 == 0 ? "T/A.OBM" : "T/B.OBM");
+    EXPECT_EQ(history().size(), way.size());
+    EXPECT_TRUE(history() == way) << "the history is not the way recorded";
+}
+
 }  // namespace
 
 namespace {
