@@ -194,6 +194,10 @@ RunResult run_program(const std::string& program, const std::string& dir,
         const rlimit core{0, 0};
         setrlimit(RLIMIT_CPU, &cpu);
         setrlimit(RLIMIT_CORE, &core);
+        // The signals at their defaults, as a terminal starts a program:
+        // a test's own ignoring of SIGXFSZ (FullCard) must not hide the
+        // program's.
+        for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGXFSZ}) std::signal(signal, SIG_DFL);
         if (chdir(dir.c_str()) != 0) _exit(126);
         const int o = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int e = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
