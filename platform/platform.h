@@ -175,7 +175,10 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error, bool
 std::string usage(const char* program);
 
 // Chooses the backend. For the headless one the script is read and checked
-// here: a script error returns false with "line N: reason".
+// here: a script error returns false with "line N: reason". Takes over
+// SIGTERM, SIGINT and SIGHUP (see Form::on_terminate; SIGHUP not when it is
+// ignored, as under nohup) and ignores SIGXFSZ, so that a write past the
+// file-size limit fails instead of killing the program.
 bool application_initialise(const Options& opt, std::string& error);
 // The status the process ends with when its display went away.
 constexpr int DISPLAY_LOST_STATUS = 4;

@@ -232,3 +232,14 @@ TEST(SwitchOffNow, AStoreTheCardRefusesIsSaid) {
         }
     }
 }
+
+// Started under nohup (SIGHUP ignored), the program is meant to outlive its
+// terminal: SIGHUP changes nothing, and the close request still ends it.
+TEST(SwitchOffNow, UnderNohupAHangUpChangesNothing) {
+    const std::string dir = scratch_dir();
+    write_file(dir + "/script.txt", BOOT + OPEN_SCOPE + "signal HUP\nwait 300\n" + SCOPE_EXIT + CLOSE);
+    const RunResult r = run_program("/usr/bin/nohup", dir,
+                                    {program_path('B'), "--headless", "script.txt", "--clock", "2025-04-03 09:05:00"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("SIGHUP"), std::string::npos) << r.err;
+}
