@@ -15,8 +15,8 @@ constexpr u8 MAINMENU_POWER_OFF = RESULT_POWER_OFF;
 u8 mainmenu_run();
 void app_labscope();
 // A sudden switch-off stores the setup as leaving the scope opened from the
-// main menu would; nothing when it is not open.
-void app_labscope_power_off();
+// main menu would; nothing when it is not open. 0, or the store's error.
+u16 app_labscope_power_off();
 u8 app_picture_info();
 u8 picscr_run();
 

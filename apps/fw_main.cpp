@@ -60,9 +60,9 @@ void fw_main() {
     }
 }
 
-void fw_power_off_now() {
+u16 fw_power_off_now() {
     // The settings are stored by every screen as they change, so only what
     // an open screen stores when it is left is still to be written; each
     // file is written whole by its own routine. No screen runs after this.
-    app_labscope_power_off();
+    return app_labscope_power_off();
 }

@@ -134,11 +134,11 @@ void app_labscope() {
     if (r != 0) dlg_error_code(r);
 }
 
-void app_labscope_power_off() {
-    if (labscope_open != 1) return;
+u16 app_labscope_power_off() {
+    if (labscope_open != 1) return 0;
     mode_current = *scope_kept_setup();
-    // No screen is left to say a refusal on: the display is gone.
-    hal_mode_file_save();
+    // No screen is left to say a refusal on: the caller says it elsewhere.
+    return hal_mode_file_save();
 }
 
 u8 app_picture_info() { return picscr_run(); }

@@ -3,6 +3,7 @@
 // acquisition-delay timer and the yield every touch poll grants the desktop.
 #include "board/vcl_main.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -74,9 +75,17 @@ void TForm2::FormMouseMove(int x, int y) {
 
 void TForm2::FormClose() { bc_close_requested = 1; }
 
-// Nobody can see or touch the instrument any more, so a close request that
-// waits for the main menu would wait for ever: switch off at once.
-void TForm2::FormDisplayLost() { fw_power_off_now(); }
+// Nobody can see or touch the instrument any more, or whoever ends the
+// program will not wait, so a close request that waits for the main menu
+// would be lost: switch off at once. No screen is left to show a store the
+// card refused, so it is said here.
+void TForm2::FormSwitchOffNow() {
+    const u16 error = fw_power_off_now();
+    // In the words and numbers of the file error box.
+    if (error != 0)
+        std::fprintf(stderr, "switching off: the scope setup could not be stored (File access error, code %u)\n",
+                     static_cast<unsigned>(error & 0xFF));
+}
 
 std::string bc_contact_page_address() {
     const char* env = std::getenv("ORBA_CONTACT_PAGE");

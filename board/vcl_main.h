@@ -18,7 +18,7 @@ public:
     void FormMouseUp(int x, int y);
     void FormMouseMove(int x, int y);
     void FormClose();
-    void FormDisplayLost();
+    void FormSwitchOffNow();
     void BrowserOpen();
 
     plat::Timer Timer1;            // one-shot start timer, 300 ms
@@ -30,7 +30,8 @@ public:
     void on_mouse_up(int x, int y) override { FormMouseUp(x, y); }
     void on_mouse_move(int x, int y) override { FormMouseMove(x, y); }
     void on_close_request() override { FormClose(); }
-    void on_display_lost() override { FormDisplayLost(); }
+    void on_display_lost() override { FormSwitchOffNow(); }
+    void on_terminate(int) override { FormSwitchOffNow(); }
 };
 
 extern TForm2* Form2;
@@ -54,9 +55,10 @@ void bc_touch_idle_reset();
 
 // The firmware's main routine; returns when the instrument is switched off.
 void fw_main();
-// The firmware's switch-off when its window has gone for good, from whatever
-// screen is open: stores what leaving the open screens would store. Runs
-// nested in a poll; no screen runs again afterwards.
-void fw_power_off_now();
+// The firmware's switch-off when its window has gone for good or a signal
+// ends the program, from whatever screen is open: stores what leaving the
+// open screens would store. Runs nested in a poll; no screen runs again
+// afterwards. 0, or the error of a store that failed.
+u16 fw_power_off_now();
 // The stream tick of the roll and recorder modes.
 void bc_meas_on_timer();

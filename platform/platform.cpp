@@ -142,9 +142,36 @@ namespace {
 std::unique_ptr<Backend> g_backend;
 Form* g_form = nullptr;
 std::vector<std::string> g_open_log;
-volatile std::sig_atomic_t g_signal_close = 0;
+// The signal that asked the program to end, until it is acted on.
+volatile std::sig_atomic_t g_signal = 0;
+// Set once the process has begun to end at once (display lost, signal):
+// whatever comes after that changes nothing.
+bool g_ending = false;
 
-void on_signal(int) { g_signal_close = 1; }
+void on_signal(int signal) { g_signal = signal; }
+
+// The signals that end the program; they are handled in the next poll.
+constexpr int END_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
+
+const char* signal_name(int signal) {
+    switch (signal) {
+        case SIGTERM: return "SIGTERM";
+        case SIGINT: return "SIGINT";
+        case SIGHUP: return "SIGHUP";
+        default: return "a signal";
+    }
+}
+
+// The form stores what it must for a signal that arrived; the run then
+// unwinds from whatever screen is open to application_run, which closes
+// the window and returns the signal's status.
+void end_by_signal(int signal) {
+    g_ending = true;
+    std::fprintf(stderr, "%s: the program is told to end; switching off\n", signal_name(signal));
+    std::fflush(stderr);
+    if (g_form) g_form->on_terminate(signal);
+    throw StopRun{SIGNAL_STATUS_BASE + signal};
+}
 }  // namespace
 
 struct TimerList {
@@ -287,12 +314,24 @@ const std::vector<std::string>& shell_open_log() { return g_open_log; }
 bool application_initialise(const Options& opt, std::string& error) {
     g_backend = opt.headless ? make_headless_backend(opt, error) : make_sdl_backend(opt, error);
     if (!g_backend) return false;
-    g_signal_close = 0;
+    g_signal = 0;
+    g_ending = false;
     struct sigaction sa{};
     sa.sa_handler = on_signal;
     sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
+    // The handler only takes note, so whatever it interrupts goes on.
+    sa.sa_flags = SA_RESTART;
+    for (const int signal : END_SIGNALS) {
+        // Started under nohup, the program is meant to outlive its terminal.
+        struct sigaction before{};
+        if (signal == SIGHUP && sigaction(SIGHUP, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        sigaction(signal, &sa, nullptr);
+    }
+    // A write past the file-size limit fails like one on a full card, with
+    // its error said, instead of killing the program halfway through a
+    // store.
+    std::signal(SIGXFSZ, SIG_IGN);
     return true;
 }
 
@@ -305,10 +344,10 @@ void application_shutdown() {
 Form* main_form() { return g_form; }
 
 void display_lost(const std::string& why) {
-    // A store that runs into the lost display again ends at once.
-    static bool ending = false;
-    if (!ending) {
-        ending = true;
+    // A store that runs into the lost display again ends at once, as does
+    // one made for a signal.
+    if (!g_ending) {
+        g_ending = true;
         std::fprintf(stderr, "%s: the display has gone away; switching off\n", why.c_str());
         if (g_form) g_form->on_display_lost();
     }
@@ -325,12 +364,12 @@ void application_attach(Form& form) {
 }
 
 void process_messages() {
-    if (!g_backend || !g_form) return;
-    if (g_signal_close) {
-        g_signal_close = 0;
-        g_form->on_close_request();
-    }
+    if (!g_backend || !g_form || g_ending) return;
     g_backend->pump(*g_form);
+    if (const int signal = g_signal) {
+        g_signal = 0;
+        end_by_signal(signal);
+    }
     TimerList::fire_due(g_backend->now_ms());
     g_backend->after_messages(*g_form);
     if (g_backend->out_of_time()) throw StopRun{3};
@@ -385,11 +424,14 @@ std::string usage(const char* program) {
            "  close          the desktop's close request\n"
            "  disconnect     the display goes away: the firmware switches off\n"
            "                 at once, from any screen\n"
+           "  signal NAME    the program gets signal NAME (TERM, INT or HUP): the\n"
+           "                 firmware switches off at once, from any screen\n"
            "  shot FILE      save the screen as an 800 x 480 PNG\n"
            "\n"
            "Exit status: 0 the firmware powered off, 3 still running 10 virtual\n"
            "seconds after the last command, 4 the display went away (the\n"
-           "firmware switched off at once), 2 script or usage error.\n";
+           "firmware switched off at once), 128 + N signal N switched it off\n"
+           "(129 SIGHUP, 130 SIGINT, 143 SIGTERM), 2 script or usage error.\n";
 }
 
 bool parse_clock(const std::string& s, LocalTime& t) {

@@ -127,15 +127,22 @@ public:
     virtual void on_mouse_down(int x, int y) { (void)x; (void)y; }
     virtual void on_mouse_up(int x, int y) { (void)x; (void)y; }
     virtual void on_mouse_move(int x, int y) { (void)x; (void)y; }
-    // The desktop asks the window to close (close button, SIGINT, SIGTERM,
-    // the headless script's "close"). The window stays open; what the form
-    // does with the request is its own business.
+    // The desktop asks the window to close (its close button, the headless
+    // script's "close"). The window stays open; what the form does with the
+    // request is its own business.
     virtual void on_close_request() {}
     // The display has gone away for good (the desktop session ended, a
     // remote display dropped): no screen can be shown or touched again. The
     // form stores what it must; when it returns the process ends, with
     // status DISPLAY_LOST_STATUS, without touching the display again.
     virtual void on_display_lost() {}
+    // The program is told to end by a signal (SIGTERM as a desktop session
+    // ends, SIGINT from Ctrl-C, SIGHUP as its terminal goes): whoever sent
+    // it may follow with SIGKILL, and nobody need be at the window. The form
+    // stores what it must, nested in the poll it is in, and must not wait
+    // for anyone; when it returns no handler runs again, the window is
+    // closed and the process ends with status SIGNAL_STATUS_BASE + signal.
+    virtual void on_terminate(int signal) { (void)signal; }
 
     void set_caption(const std::string& s);
     const std::string& caption() const { return caption_; }
@@ -168,14 +175,22 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error, bool
 std::string usage(const char* program);
 
 // Chooses the backend. For the headless one the script is read and checked
-// here: a script error returns false with "line N: reason".
+// here: a script error returns false with "line N: reason". Takes over
+// SIGTERM, SIGINT and SIGHUP (see Form::on_terminate; SIGHUP not when it is
+// ignored, as under nohup) and ignores SIGXFSZ, so that a write past the
+// file-size limit fails instead of killing the program.
 bool application_initialise(const Options& opt, std::string& error);
 // The status the process ends with when its display went away.
 constexpr int DISPLAY_LOST_STATUS = 4;
+// A signal's number is added to this for the status the process ends with
+// when that signal switched it off (129 SIGHUP, 130 SIGINT, 143 SIGTERM),
+// as a shell reports a program the signal ended.
+constexpr int SIGNAL_STATUS_BASE = 128;
 
 // Creates the window for the form and runs the message loop until the form
 // closes. Returns the process exit status: 0 when the form closed, 3 when a
-// headless run hit its time limit first. When the display goes away the
+// headless run hit its time limit first, SIGNAL_STATUS_BASE + N when signal
+// N ended it (see Form::on_terminate). When the display goes away the
 // process ends inside the loop instead (see Form::on_display_lost).
 int application_run(Form& form);
 // Lets the desktop process all pending window messages: input, timers and

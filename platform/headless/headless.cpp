@@ -2,6 +2,7 @@
 // sleeping and idling advance, and a script that plays the mouse. Every run
 // of the same script gives the same pixels and files.
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -13,12 +14,12 @@
 namespace plat {
 namespace {
 
-enum class Cmd { Down, Move, Up, Close, Disconnect, Shot };
+enum class Cmd { Down, Move, Up, Close, Disconnect, Signal, Shot };
 
 struct Event {
     std::uint64_t at;
     Cmd cmd;
-    int x = 0, y = 0;
+    int x = 0, y = 0;  // for Signal: x is the signal's number
     std::string file;
 };
 
@@ -77,6 +78,11 @@ bool parse_script(std::istream& in, std::vector<Event>& events, std::uint64_t& e
         } else if (c == "disconnect") {
             if (w.size() != 1) return fail("disconnect takes no arguments");
             events.push_back({t, Cmd::Disconnect, 0, 0, {}});
+        } else if (c == "signal") {
+            const int number = w.size() != 2 ? 0 : w[1] == "TERM" ? SIGTERM : w[1] == "INT" ? SIGINT
+                                                  : w[1] == "HUP"  ? SIGHUP  : 0;
+            if (number == 0) return fail("signal needs TERM, INT or HUP");
+            events.push_back({t, Cmd::Signal, number, 0, {}});
         } else if (c == "shot") {
             if (w.size() != 2) return fail("shot needs one file name");
             events.push_back({t, Cmd::Shot, 0, 0, w[1]});
@@ -106,6 +112,9 @@ public:
                 case Cmd::Up: form.on_mouse_up(e.x, e.y); break;
                 case Cmd::Close: form.on_close_request(); break;
                 case Cmd::Disconnect: display_lost("display disconnected");
+                // Sent to the process itself, as another program would send
+                // it: it takes the way any signal takes.
+                case Cmd::Signal: std::raise(e.x); break;
                 case Cmd::Shot: shot(form, e.file); break;
             }
         }

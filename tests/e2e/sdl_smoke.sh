@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real window opens under a virtual X server with the edition's caption,
-# and SIGTERM (a close request) ends the program with status 0. Without
+# and SIGTERM switches the instrument off: the program ends with status 143
+# (128 + the signal's number). Without
 # xvfb-run or xwininfo (which scripts/setup-deps.sh installs) no window can
 # be seen: the test fails saying so rather than taking the program's mere
 # survival for a window.
@@ -46,4 +47,4 @@ cd "$work" || exit 1
   fi
   wait "$pid"; status=$?
   echo "exit status $status"
-  exit "$status"' smoke "$program" "${ORBA_TEST_SLOWDOWN:-1}"
+  [ "$status" = 143 ]' smoke "$program" "${ORBA_TEST_SLOWDOWN:-1}"

@@ -125,12 +125,12 @@ CardWriteProtect::CardWriteProtect(const std::string& folders) {
 
 CardWriteProtect::~CardWriteProtect() { ::unsetenv("ORBA_WRITE_PROTECT"); }
 
-FullCard::FullCard() {
+FullCard::FullCard(unsigned long long room) {
     rlimit r{};
     EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &r), 0);
     limit_ = r.rlim_cur;
     signal_ = std::signal(SIGXFSZ, SIG_IGN);
-    r.rlim_cur = 0;
+    r.rlim_cur = static_cast<rlim_t>(room);
     EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &r), 0);
 }
 
@@ -194,6 +194,10 @@ RunResult run_program(const std::string& program, const std::string& dir,
         const rlimit core{0, 0};
         setrlimit(RLIMIT_CPU, &cpu);
         setrlimit(RLIMIT_CORE, &core);
+        // The signals at their defaults, as a terminal starts a program:
+        // a test's own ignoring of SIGXFSZ (FullCard) must not hide the
+        // program's.
+        for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGXFSZ}) std::signal(signal, SIG_DFL);
         if (chdir(dir.c_str()) != 0) _exit(126);
         const int o = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int e = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -213,6 +217,7 @@ RunResult run_program(const std::string& program, const std::string& dir,
         return r;
     }
     setpgid(pid, pid);  // also here: the child may not have run yet
+    set_running_program_group(pid);
 
     // Wall-clock time: a hang must cost this run's limit, not the whole
     // test's timeout.
@@ -233,6 +238,7 @@ RunResult run_program(const std::string& program, const std::string& dir,
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    set_running_program_group(0);
     const double cpu_used = static_cast<double>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
                             static_cast<double>(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
     const double wall_used = std::chrono::duration<double>(clock::now() - started).count();

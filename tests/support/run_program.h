@@ -84,10 +84,12 @@ public:
 // While it lives, no file this test program writes may grow, as on a full
 // card: files can be made, but a write of any byte fails (the file size
 // limit 0, with its signal ignored). For in-process tests: the shots of a
-// headless run could not be written either.
+// headless run could not be written either. With a number of bytes, no file
+// may grow past that many, as on a card with little room left; the programs
+// run meanwhile inherit the limit (but not the ignored signal).
 class FullCard {
 public:
-    FullCard();
+    explicit FullCard(unsigned long long room = 0);
     ~FullCard();
     FullCard(const FullCard&) = delete;
     FullCard& operator=(const FullCard&) = delete;

@@ -21,10 +21,12 @@ constexpr double TEST_CPU_SECONDS = 20;
 char g_test[256] = "?";
 char g_cpu_message[512];
 char g_wall_message[512];
+volatile std::sig_atomic_t g_program_group = 0;
 
 void say_and_end(const char* message) {
     const ssize_t n = ::write(2, message, std::strlen(message));
     (void)n;
+    if (const pid_t group = g_program_group; group > 0) ::kill(-group, SIGKILL);
     _exit(1);
 }
 
@@ -110,6 +112,8 @@ const bool g_registered = [] {
 }();
 
 }  // namespace
+
+void set_running_program_group(int group) { g_program_group = group; }
 
 double build_slowdown() { return ORBA_TEST_SLOWDOWN; }
 

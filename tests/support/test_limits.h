@@ -36,6 +36,11 @@ double test_cpu_limit_seconds();
 // ORBA_TEST_WALL_SECONDS in the environment sets another.
 unsigned test_wall_limit_seconds();
 
+// The process group of the program a test runs (run_program), 0 while none
+// runs: a test ended at its limit ends that group with it, so that no
+// program it started runs on without it.
+void set_running_program_group(int group);
+
 // While it lives, the running test may use this many CPU seconds from now.
 class TestCpuLimit {
 public:

@@ -1,10 +1,14 @@
 // The limits that end an in-process test that hangs: one counts the test's
 // own CPU time, for a test that spins; the other the wall clock, for one that
-// waits. Each names the test that was running.
+// waits. Each names the test that was running, and ends the program the test
+// was running with it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <string>
+#include <thread>
 
 #include "tests/support/run_program.h"
 #include "tests/support/test_limits.h"
@@ -44,4 +48,51 @@ TEST(TestLimits, ATestThatWaitsIsEndedWithItsName) {
     EXPECT_NE(r.err.find("TestLimits.DISABLED_WaitsForEver was still running after 2 s (wall clock) and was ended"),
               std::string::npos)
         << r.err;
+}
+
+// Run only by the test below, in a program of its own: it runs a program
+// (its own process group, as every run is) that waits for ever, and names
+// that group in the file "group" of its scratch folder.
+TEST(TestLimits, DISABLED_RunsAProgramThatWaitsForEver) {
+    orbatest::run_program("/bin/sh", orbatest::scratch_dir(), {"-c", "echo $$ > group; exec sleep 600"});
+}
+
+namespace {
+
+// Whether any process of the group still runs; one that has ended but is
+// not yet reaped runs no more.
+bool group_runs(pid_t group) {
+    if (::kill(-group, 0) != 0) return false;
+    const std::string stat = orbatest::read_file("/proc/" + std::to_string(group) + "/stat");
+    const auto paren = stat.rfind(')');
+    return paren == std::string::npos || stat.size() < paren + 3 || (stat[paren + 2] != 'Z' && stat[paren + 2] != 'X');
+}
+
+}  // namespace
+
+TEST(TestLimits, ATestEndedAtItsLimitEndsTheProgramItRuns) {
+    const std::string dir = orbatest::scratch_dir();
+    const orbatest::RunLimit backstop(60.0 * orbatest::build_slowdown());
+    const orbatest::RunResult r = orbatest::run_program(
+        "/proc/self/exe", dir,
+        {"--gtest_filter=TestLimits.DISABLED_RunsAProgramThatWaitsForEver", "--gtest_also_run_disabled_tests"},
+        {"ORBA_TEST_WALL_SECONDS=2"});
+    ASSERT_FALSE(r.timed_out) << "no watchdog ended the test";
+    EXPECT_NE(r.err.find("TestLimits.DISABLED_RunsAProgramThatWaitsForEver was still running after 2 s (wall clock)"),
+              std::string::npos)
+        << r.err;
+    const std::string named = orbatest::read_file(std::string(ORBA_BINARY_DIR) +
+                                                  "/test-scratch/TestLimits.DISABLED_RunsAProgramThatWaitsForEver/group");
+    ASSERT_FALSE(named.empty()) << "the program did not start";
+    const pid_t group = static_cast<pid_t>(std::stol(named));
+    ASSERT_GT(group, 1);
+    // Ended before the test program ends; whoever adopts it takes a moment
+    // to see so.
+    const auto give_up =
+        std::chrono::steady_clock::now() + std::chrono::seconds(10 * static_cast<int>(orbatest::build_slowdown()));
+    while (group_runs(group) && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const bool left_running = group_runs(group);
+    if (left_running) ::kill(-group, SIGKILL);
+    EXPECT_FALSE(left_running) << "the program the test ran (group " << group << ") was left running";
 }
