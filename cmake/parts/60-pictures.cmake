@@ -12,7 +12,7 @@ target_link_libraries(obm_convert PRIVATE orba_obm_writer)
 
 # The renderer measures each test page's declared numbers on the test's own
 # signal: it links the firmware for its presets, acquisition and simulator.
-set(ORBA_PAGE_RENDER_SOURCES canvas catalogue diagram layout_check number_check numbers page page_render
+set(ORBA_PAGE_RENDER_SOURCES canvas catalogue diagram figures layout_check number_check numbers page page_render
     scope_sketch signal_measure source text wiring_check)
 list(TRANSFORM ORBA_PAGE_RENDER_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/tools/pages/)
 list(TRANSFORM ORBA_PAGE_RENDER_SOURCES APPEND .cpp)

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tools/pages/figures.h"
+#include "tools/pages/number_check.h"
 #include "tools/pages/numbers.h"
 
 namespace pages {
@@ -40,7 +42,10 @@ std::size_t count_of(const std::string& s, const std::string& what) {
     return n;
 }
 
-std::string tr(const std::string& kind, const std::string& en) { return with_numbers(tr_words(kind, en)); }
+std::string tr(const std::string& kind, const std::string& en) {
+    check_text(kind, en);
+    return with_numbers(tr_words(kind, without_marks(en)));
+}
 
 std::string tr_words(const std::string& kind, const std::string& en) {
     if (!translatable(en)) return en;
@@ -72,6 +77,7 @@ std::string tr_words(const std::string& kind, const std::string& en) {
         std::sort(a.begin(), a.end());
         std::sort(b.begin(), b.end());
         if (a != b) problem("the translation of \"" + en + "\" must show the same numbers {…} as the English");
+        else check_translated_numbers(en, t);
     }
     return t;
 }

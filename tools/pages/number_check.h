@@ -27,4 +27,13 @@ void check_sketch_number(const std::string& kind, const std::string& en, double 
 // declaration escapes the check.
 void check_undeclared(const std::string& kind, const std::string& en);
 
+// An English source text (marks and placeholders as written): each declared
+// number stands before its own unit, and on a test page the running text
+// states no figure of the signal outright.
+void check_text(const std::string& kind, const std::string& en);
+
+// A translation keeps the English text's numbers: every number the English
+// writes out, and each range's ends in the English order.
+void check_translated_numbers(const std::string& en, const std::string& translation);
+
 }  // namespace pages

@@ -32,7 +32,9 @@ std::string shown(double v) {
 }
 
 std::string stated(const Number& n) {
-    if (n.range) return n.lo_text + " to " + n.hi_text + " " + n.unit + (n.tol > 0.0 ? " ±" + shown(n.tol) : "");
+    if (n.range)
+        return n.lo_text + " to " + n.hi_text + " " + n.unit + (n.tol > 0.0 ? " ±" + shown(n.tol) : "") +
+               (n.cars ? " (cars)" : "");
     return n.lo_text + " " + n.unit + " ±" + shown(n.tol);
 }
 
@@ -74,6 +76,8 @@ std::string with_numbers(const std::string& s) {
         } else {
             Number& n = it->second;
             n.used = true;
+            if (part == "lo") n.shown_lo = true;
+            if (part == "hi") n.shown_hi = true;
             if (n.range && part.empty())
                 problem("\"{" + ref + "}\" names a range: write {" + n.name + ".lo} and {" + n.name + ".hi}");
             else if (!n.range && !part.empty())
@@ -97,8 +101,8 @@ void declare_number(const std::string& where, const std::string& rest) {
     g_ctx.where = where;
     const std::size_t eq = rest.find(" = ");
     auto bad = [&](const std::string& why) {
-        fail(where, why + " (number NAME A|B WHAT [at LEVEL UNIT] [from LEVEL UNIT to LEVEL UNIT] "
-                          "[gap T UNIT] [times N] [during T0..T1 UNIT] = VALUE[..HI] UNIT [±TOL[%]])");
+        fail(where, why + " (number NAME A|B WHAT [on PAGE] [at LEVEL UNIT] [from LEVEL UNIT to LEVEL UNIT] "
+                          "[gap T UNIT] [times N] [during T0..T1 UNIT] = VALUE[..HI] UNIT [±TOL[%]] [(cars)])");
     };
     if (eq == std::string::npos) bad("a number needs ' = ' and its value");
     std::vector<std::string> lhs, rhs;
@@ -107,8 +111,21 @@ void declare_number(const std::string& where, const std::string& rest) {
         for (std::string w; a >> w;) lhs.push_back(w);
         for (std::string w; b >> w;) rhs.push_back(w);
     }
-    if (lhs.size() < 3 || rhs.size() < 2) bad("a number needs its name, channel, measurement, value and unit");
     Number n;
+    n.preset = g_numbers.preset;
+    for (std::size_t i = 3; i + 1 < lhs.size(); ++i)
+        if (lhs[i] == "on") {
+            n.on_page = lhs[i + 1];
+            n.preset = pages::preset_of_page(n.on_page);
+            if (n.preset < 0) bad("no test shows the page " + n.on_page);
+            lhs.erase(lhs.begin() + static_cast<std::ptrdiff_t>(i), lhs.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            break;
+        }
+    if (!rhs.empty() && rhs.back() == "(cars)") {
+        n.cars = true;
+        rhs.pop_back();
+    }
+    if (lhs.size() < 3 || rhs.size() < 2) bad("a number needs its name, channel, measurement, value and unit");
     n.name = lhs[0];
     n.where = where;
     for (char c : n.name)
@@ -116,7 +133,7 @@ void declare_number(const std::string& where, const std::string& rest) {
     if (lhs[1] != "A" && lhs[1] != "B") bad("the channel must be A or B");
     n.m.channel = lhs[1] == "A" ? 0 : 1;
     n.m.what = lhs[2];
-    const std::string base = g_numbers.preset >= 0 ? pages::channel_unit(g_numbers.preset, n.m.channel) : "V";
+    const std::string base = n.preset >= 0 ? pages::channel_unit(n.preset, n.m.channel) : "V";
     auto level = [&](std::size_t i, double& out) {
         double v = 0.0;
         if (i + 1 >= lhs.size() || !is_number(lhs[i], v)) bad("a level needs its value and unit");
@@ -148,7 +165,7 @@ void declare_number(const std::string& where, const std::string& rest) {
                 bad("delay up|down LEVEL UNIT to [A|B] up|down LEVEL UNIT");
             n.m.up2 = lhs[j] == "up";
             const std::string base2 =
-                g_numbers.preset >= 0 ? pages::channel_unit(g_numbers.preset, n.m.channel2) : "V";
+                n.preset >= 0 ? pages::channel_unit(n.preset, n.m.channel2) : "V";
             double v2 = 0.0;
             if (j + 2 >= lhs.size() || !is_number(lhs[j + 1], v2)) bad("a level needs its value and unit");
             const double f2 = pages::unit_factor(lhs[j + 2], base2);
@@ -189,6 +206,7 @@ void declare_number(const std::string& where, const std::string& rest) {
     n.what = w + " of channel " + lhs[1];
     if (w == "delay") n.what = "delay from channel " + lhs[1] + " to channel " + std::string(n.m.channel2 ? "B" : "A");
     if (n.m.times != 1.0) n.what += " times " + shown(n.m.times);
+    if (!n.on_page.empty()) n.what += " on " + n.on_page;
     const std::string& v = rhs[0];
     const std::size_t dots = v.find("..");
     n.range = dots != std::string::npos;
@@ -208,6 +226,7 @@ void declare_number(const std::string& where, const std::string& rest) {
     } else if (!n.range) {
         bad("a single value needs its tolerance (±TOL)");
     }
+    if (n.cars && !n.range) bad("(cars) marks a range of real cars: a single value is the signal's");
     if (rhs.size() > 3) bad("unexpected '" + rhs[3] + "'");
     if (g_numbers.by_name.count(n.name)) bad("number \"" + n.name + "\" declared twice on this page");
     g_numbers.order.push_back(n.name);

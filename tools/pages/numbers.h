@@ -20,6 +20,14 @@ struct Number {
     pages::Measure m;
     std::string what;  // "max of channel B", for messages
     bool used = false;
+    bool shown_lo = false, shown_hi = false;  // which ends of a range the texts show
+    // A range of real cars, "(cars)" after the unit: it may be wider than the
+    // test's one signal, though not far from it.
+    bool cars = false;
+    // The test whose signal is measured: the page's own, or "on PAGE" (a
+    // voltage page states the currents its voltage-and-current test shows).
+    int preset = -1;
+    std::string on_page;
 };
 
 struct PageNumbers {
@@ -56,7 +64,7 @@ std::string with_numbers(const std::string& s);
 
 bool is_number(const std::string& s, double& v);
 
-// number NAME CHANNEL WHAT [at L U | from L U to L U | up|down L U to [CH] up|down L U] [gap T U] [times N] [during T0..T1 U] = VALUE[..HI] UNIT [±TOL[%]]
+// number NAME CHANNEL WHAT [on PAGE] [at L U | from L U to L U | up|down L U to [CH] up|down L U] [gap T U] [times N] [during T0..T1 U] = VALUE[..HI] UNIT [±TOL[%]] [(cars)]
 void declare_number(const std::string& where, const std::string& rest);
 
 }  // namespace pages

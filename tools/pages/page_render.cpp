@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
         }
     for (const std::string& p : g_lang.problems) std::fprintf(stderr, "%s\n", p.c_str());
     if (!g_lang.problems.empty())
-        std::fprintf(stderr, "page_render [%s]: %zu text(s) do not fit or are not translated\n",
+        std::fprintf(stderr, "page_render [%s]: %zu problem(s) in the pages, listed above\n",
                      g_lang.code.empty() ? "en" : g_lang.code.c_str(), g_lang.problems.size());
     if (!g_lang.code.empty() && (g_lang.untranslated || g_lang.obsolete) && !g_lang.strict)
         std::fprintf(stderr,
