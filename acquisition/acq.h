@@ -120,6 +120,10 @@ struct AcqCodeTable {
 };
 const AcqCodeTable& acq_code_table(u8 range);
 f32 acq_code_to_volts(u8 code, u8 range, u8 channel);
+// The voltage of a code taken on `range`, exactly, for everything that
+// places or reads a sample on a scale: codes 1 and 255 (and 0) are -full
+// and +full scale; a unipolar channel reads a code below 128 as 0 V.
+long double acq_code_volts(u8 code, u8 range, u8 unipolar);
 void acq_fill_channel(u8 channel, u8 range, f32 volts);
 void acq_request_defaults();
 

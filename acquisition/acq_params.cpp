@@ -411,19 +411,17 @@ const AcqCodeTable& acq_code_table(u8 range) {
 
 u8 acq_volts_to_code(f32 volts, u8 range) { return acq_code_table(range).code(volts); }
 
+long double acq_code_volts(u8 code, u8 range, u8 unipolar) {
+    s32 steps = static_cast<s32>(code) - SAMPLE_CODE_ZERO;
+    if (steps > 127) steps = 127;
+    if (steps < -127) steps = -127;
+    if (unipolar && steps < 0) steps = 0;
+    return static_cast<long double>(mode_range_full_scale(range)) * steps / 127.0L;
+}
+
 f32 acq_code_to_volts(u8 code, u8 range, u8 channel) {
-    const f32 fs = mode_range_full_scale(range);
-    f32 v;
-    if (code >= SAMPLE_CODE_ZERO) {
-        v = static_cast<f32>((code - 128) * (1.0L / 127.0L) * fs);
-        if (v > fs) v = fs;
-    } else {
-        v = static_cast<f32>(fs * ((128 - code) * -(1.0L / 127.0L)));
-        if (v < -fs) v = -fs;
-    }
     const ChannelSetup& ch = mode_current.channel[channel == 1 ? 0 : 1];
-    if (ch.unipolar && v < 0.0f) v = 0.0f;
-    return v;
+    return static_cast<f32>(acq_code_volts(code, range, ch.unipolar));
 }
 
 void acq_fill_channel(u8 channel, u8 range, f32 volts) {

@@ -33,6 +33,10 @@ struct Row {
     f32 window;       // the window of the preset's own time mode
     f32 pretrigger;
     u8 trigger_mode;
+    // The split-window secondary tests have no pretrigger: they trigger at
+    // 0 kV, where the lead rests before its firing, so that each firing line
+    // stands clear of the window's left frame (and of the divider between
+    // two windows) instead of on it.
     f32 level;
     const char* picture;
     // Most tests trigger on a rising edge; the low-side injector and primary
@@ -131,7 +135,7 @@ constexpr Row ROWS[PRESET_COUNT] = {
     /*25*/ {196, 0, 2, P(1, 0, 6, 6, 0), P(1, 0, 6, 6, 0), 0, 5e-3f, 500e-6f, 1, 0.4f, "DIESEL/CRPI_V.OBM"},
     /*26*/ {195, 0, 2, P(1, 0, 6, 6, 0), P(4, 0, 3, 3, 0), 0, 5e-3f, 500e-6f, 1, 0.4f, "DIESEL/CRPI_V_A.OBM"},
     /*27*/ {202, 0, 1, V06(6, 0), V06(6, 0), 0, 10e-3f, 1e-3f, 1, 0.2f, "DIESEL/FQV_V.OBM"},
-    /*28*/ {203, 0, 2, V06(6, 0), P(4, 0, 3, 3, 0), 0, 10e-3f, 1e-3f, 1, 0.2f, "DIESEL/FQV_V_A.OBM"},
+    /*28*/ {203, 0, 2, V06(6, 0), P(4, 0, 3, 0, 0), 0, 10e-3f, 1e-3f, 1, 0.2f, "DIESEL/FQV_V_A.OBM"},
     /*29*/ {199, 0, 2, V06(6, 0), V06(6, 0), 0, 2e-3f, 200e-6f, 1, 0.2f, "DIESEL/FPV_V.OBM"},
     /*30*/ {200, 0, 2, V06(6, 0), P(4, 0, 3, 2, 0), 0, 2e-3f, 200e-6f, 1, 0.2f, "DIESEL/FPV_V_A.OBM"},
     /*31*/ {133, 0, 1, P(8, 4, 4, 4, 1), P(8, 4, 4, 4, 1), 1, 8.0f, 0.0f, 2, 0.0f, "DIESEL/BOSTPRSN.OBM"},
@@ -162,7 +166,7 @@ constexpr Row ROWS[PRESET_COUNT] = {
     /*56*/ {210, 0, 2, P(1, 0, 6, 5, 1), P(4, 0, 3, 3, 1), 0, 10e-3f, 1e-3f, 1, 0.2f, "INJECTOR/LPGCNGVA.OBM", SLOPE_FALLING},
     /*57*/ {211, 0, 1, P(1, 0, 6, 5, 1), P(1, 0, 6, 5, 1), 0, 10e-3f, 1e-3f, 1, 0.2f, "INJECTOR/LPGCNGV.OBM", SLOPE_FALLING},
     /*58*/ {244, 1, 1, P(3, 0, 3, 3, 0), V06(4, 0), 0, 5e-3f, 500e-6f, 1, 0.0f, "IGNITION/DISTR.OBM"},
-    /*59*/ {245, 2, 1, P(3, 0, 3, 3, 0), P(3, 0, 3, 3, 0), 0, 5e-3f, 500e-6f, 1, 0.2f, "IGNITION/IGN_DIS.OBM", SLOPE_RISING, 1},
+    /*59*/ {245, 2, 1, P(3, 0, 3, 3, 0), P(3, 0, 3, 3, 0), 0, 5e-3f, 500e-6f, 1, 0.0f, "IGNITION/IGN_DIS.OBM", SLOPE_RISING, 1},
     /*60*/ {246, 3, 1, P(3, 0, 3, 3, 0), P(3, 0, 3, 3, 0), 0, 5e-3f, 500e-6f, 1, 0.0f, "IGNITION/IGN_DI.OBM"},
     /*61*/ {247, 3, 2, P(0, 0, 2, 2, 0), P(0, 0, 2, 2, 0), 0, 200e-3f, 20e-3f, 1, 0.0f, ""},
 };

@@ -94,6 +94,12 @@ struct SimSteps {
     u64 place(u64 t) const;
     u64 forward(u64 t) const;
     u64 backward(u64 t) const;
+    // Where a free-running record of `samples` samples starts, from a random
+    // draw (0..32767). In a repeating table anywhere. A story told once is
+    // told anew for every sweep, so the record stays inside it: from its
+    // beginning when the record is as long as the story, else anywhere that
+    // ends by the story's end; never on its held end.
+    u64 free_start(u32 draw, u32 samples) const;
 
 private:
     u64 d_, p_, step_;   // step_: the period modulo the duration

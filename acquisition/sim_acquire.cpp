@@ -57,9 +57,7 @@ void fill_free_running(const Target& tg, u32 base, u32 s, u64 p, const SimWave& 
     s = record_length(base, s);
     if (p == 0) p = 1;
     const SimSteps steps(clock, p);
-    u64 k = clock.duration() / p;
-    if (k < 1) k = 1;
-    u64 t = steps.place(static_cast<u64>(rtl_rand()) % k * p);
+    u64 t = steps.free_start(static_cast<u32>(rtl_rand()), s);
     for (u32 i = 0; i < s; ++i) {
         store(tg, base + i, t);
         t = steps.forward(t);

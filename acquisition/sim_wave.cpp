@@ -173,6 +173,23 @@ u64 SimSteps::backward(u64 t) const {
     return t >= step_ ? t - step_ : t + d_ - step_;
 }
 
+u64 SimSteps::free_start(u32 draw, u32 samples) const {
+    const u64 p = p_ ? p_ : 1;
+    if (!once_) {
+        u64 k = d_ / p;
+        if (k < 1) k = 1;
+        return place(draw % k * p);
+    }
+    // The starts that end the record inside the story, spread over all of
+    // it: at a fast time base a story holds far more starts than a draw has
+    // values (rtl_rand gives 0..32767), and the remainder alone would keep
+    // every record in the story's first moments.
+    const u64 span = samples > 1 ? static_cast<u64>(samples - 1) * p : 0;
+    if (d_ <= span) return 0;
+    const u64 k = (d_ - span) / p + 1;
+    return draw % 32768u * k / 32768u * p;
+}
+
 f32 sim_wave_value(const WaveformTable* t, u64 t_ns) { return SimWave(t).value(t_ns); }
 
 u8 sim_wave_in_range(const WaveformTable* t, f32 level) {

@@ -9,6 +9,7 @@
 #include "acquisition/mode.h"
 #include "board/units.h"
 #include "gui/polygon.h"
+#include "scope/scale_map.h"
 #include "scope/scope_view.h"
 #include "scope/scope_view_internal.h"
 
@@ -296,54 +297,47 @@ void draw_grid_split(ScopeView* v, u8 windows) {
 
 // ---------------------------------------------------------------- level conversions
 
+namespace {
+
+// The trigger channel's scale on the trace rows: the level is a voltage at
+// the probe input, placed where a trace at that voltage is drawn.
+ScaleMap level_map(const ScopeView* v, const LevelMapping* m) {
+    const ChannelSetup& c = mode_current.channel[m->channel];
+    return scale_map(c, mode_range_full_scale(c.range), v->trace_top, v->trace_bottom);
+}
+
+}  // namespace
+
 u16 sview_level_to_y(ScopeView* v, LevelMapping* m) {
     if (!trigger_applies()) return SVIEW_NO_TRIGGER;
     const Channel ch = map_channel(v, m);
     const ProbeRecord& p = *ch.probe;
 
-    f32 level = static_cast<f32>((static_cast<ld>(mode_current.trigger_level) - p.offset) /
-                                 static_cast<ld>(p.scale));
+    f32 level = static_cast<f32>(scale_probe_value(mode_current.trigger_level, p));
     if (p.fixed_unit != 1) {
         char prefix = ' ';
         units_scale(level, ch.magnitude, &level, &prefix);
     }
     m->level = level;
 
-    if (!ch.inverted) {
-        if (level < m->bottom_value) { m->side = 1; return SVIEW_LEVEL_OFF_SCREEN; }
-        if (level > m->top_value) { m->side = 2; return SVIEW_LEVEL_OFF_SCREEN; }
-        m->row = static_cast<u16>(v->trace_bottom -
-                                  trunc_s32((static_cast<ld>(level) - m->bottom_value) * m->px_per_unit + 0.5L));
-    } else {
-        if (level > m->bottom_value) { m->side = 1; return SVIEW_LEVEL_OFF_SCREEN; }
-        if (level < m->top_value) { m->side = 2; return SVIEW_LEVEL_OFF_SCREEN; }
-        m->row = static_cast<u16>(v->trace_top +
-                                  trunc_s32((static_cast<ld>(level) - m->top_value) * m->px_per_unit + 0.5L));
-    }
+    // Beyond an end by less than a thousandth of a row is on it: the level
+    // of the bottom value is the trace bottom.
+    const ld row = scale_row_exact(level_map(v, m), mode_current.trigger_level);
+    if (!(row <= v->trace_bottom + 1e-3L)) { m->side = 1; return SVIEW_LEVEL_OFF_SCREEN; }
+    if (!(row >= v->trace_top - 1e-3L)) { m->side = 2; return SVIEW_LEVEL_OFF_SCREEN; }
+    s32 r = scale_pixel_row(row);
+    if (r < v->trace_top) r = v->trace_top;
+    if (r > v->trace_bottom) r = v->trace_bottom;
+    m->row = static_cast<u16>(r);
     return 0;
 }
 
 u16 sview_level_from_y(ScopeView* v, LevelMapping* m) {
     if (!trigger_applies()) return SVIEW_NO_TRIGGER;
-    const Channel ch = map_channel(v, m);
-    const ProbeRecord& p = *ch.probe;
-
-    f32 level;
-    if (!ch.inverted) {
-        level = static_cast<f32>(static_cast<ld>(v->trace_bottom - m->row) / m->px_per_unit + m->bottom_value);
-    } else if (!ch.unipolar) {
-        level = static_cast<f32>(static_cast<ld>(m->row - v->trace_top) / m->px_per_unit + m->top_value);
-    } else {
-        // In extended precision: an offset no panel allows would overflow
-        // a 32-bit product.
-        // The top row reads the probe's 0 V value, 0 but for a sensor with
-        // an offset.
-        const ld k = static_cast<ld>((v->trace_bottom - v->trace_top) / 10) * ch.offset;
-        level = static_cast<f32>((m->row - v->trace_top + k) / m->px_per_unit +
-                                 static_cast<ld>(v->scale[m->channel].top_value));
-    }
-    if (p.fixed_unit != 1) units_unscale(level, ch.magnitude, &level);
-    m->level = static_cast<f32>(static_cast<ld>(level) * p.scale + p.offset);
+    map_channel(v, m);
+    // The level whose trace is drawn on that row, so that the marker stays
+    // where it was put.
+    m->level = static_cast<f32>(scale_row_volts(level_map(v, m), m->row));
     return 0;
 }
 

@@ -46,13 +46,6 @@ bool trace_build_two_pass_inverted_peak(TraceRequest* r);
 bool trace_build_two_pass(TraceRequest* r);
 bool trace_build_two_pass_peak(TraceRequest* r);
 
-// Places a voltage on channel 0 (A) or 1 (B)'s display scale, 0..255 for a
-// bipolar channel (base 128) or 0..128 for a unipolar one (base 0), with the
-// channel's vertical offset and inversion from the current setup. Codes
-// inside the scale map exactly; a code pushed past the scale by the offset
-// is returned as its signed 16-bit value (negative: below the trace bottom).
-u16 trace_level_code(u8 channel, f32 volts, f32 full_scale, u16 base);
-
 // The first window's segment and the split indicator state that a
 // four-segment build chooses from the channel-B sums of the four segments
 // of s samples each.

@@ -15,10 +15,6 @@
 
 namespace {
 
-s16 clamp_s16(s32 v) {
-    return static_cast<s16>(v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v);
-}
-
 u16 clamp_u16(s32 v) {
     return static_cast<u16>(v < 0 ? 0 : v > 65535 ? 65535 : v);
 }
@@ -75,27 +71,12 @@ f32 trace_sample_period() {
 TraceChannelScale trace_channel_scale(const ScopeView* v, u8 channel) {
     const u8 c = channel ? 1 : 0;
     const ChannelSetup& ch = mode_current.channel[c];
-    const s32 h = static_cast<s32>(v->graticule.bottom) - v->graticule.top - v->top_margin - v->bottom_margin;
     TraceChannelScale s{};
     s.channel = c;
     s.sample_range = acq_snapshot.range_codes[c];
-    s.full_scale = trace_full_scale(acq_request.range_codes[c]);
-    s.base = ch.unipolar ? 0 : 128;
-    s.y_scale = static_cast<f32>(static_cast<long double>(h) / (ch.unipolar ? 128.0L : 256.0L));
+    s.unipolar = ch.unipolar ? 1 : 0;
+    s.map = scale_map(ch, trace_full_scale(acq_request.range_codes[c]), v->trace_top, v->trace_bottom);
     return s;
-}
-
-u16 trace_level_code(u8 channel, f32 volts, f32 full_scale, u16 base) {
-    const ChannelSetup& ch = mode_current.channel[channel ? 1 : 0];
-    const s16 offset_code = clamp_s16(trunc_s32(ch.offset * (ch.unipolar ? 12.8L : 25.5L)));
-    const long double raw = static_cast<long double>(volts) / full_scale * 127.0L + base;
-    if (!ch.inverted) return static_cast<u16>(clamp_s16(trunc_s32(raw + offset_code)));
-    const s32 top = ch.unipolar ? 128 : 255;
-    s32 c = trunc_s32(raw - offset_code);
-    if (c > top) c = top;
-    // A code below the scale turns into one above it when inverted; the
-    // renderer clips it at the top of the trace area.
-    return static_cast<u16>(clamp_s16(top - c));
 }
 
 u16 trace_x(f32 t, f32 start, f32 x_scale, u8 split_x) {
@@ -107,12 +88,13 @@ u16 trace_x(f32 t, f32 start, f32 x_scale, u8 split_x) {
 }
 
 u16 trace_y(u8 code, const TraceChannelScale& s) {
-    const f32 v = acq_code_to_volts(code, s.sample_range, static_cast<u8>(s.channel + 1));
-    const s16 c = static_cast<s16>(trace_level_code(s.channel, v, s.full_scale, s.base));
+    // From the code's own voltage: through a float voltage and back to a code
+    // half of the codes land a hair low and are truncated a step down.
+    const s32 row = scale_row(s.map, acq_code_volts(code, s.sample_range, s.unipolar));
     // A point pushed below the trace bottom by the offset stays on it rather
     // than wrapping to the top of the screen.
-    if (c <= 0) return 0;
-    return clamp_u16(trunc_s32(c * static_cast<long double>(s.y_scale)));
+    const s32 y = s.map.top + s.map.height - row;
+    return y <= 0 ? 0 : clamp_u16(y);
 }
 
 u32 trace_first_index(f32 start, f32 margin, f32 first_time, f32 dt) {

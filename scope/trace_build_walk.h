@@ -5,17 +5,17 @@
 #pragma once
 
 #include "board/types.h"
+#include "scope/scale_map.h"
 #include "scope/trace_build.h"
 
-// How one lane's codes become points: the acquisition's range code and the
-// channel number for the volts, the channel's full scale, base and y scale
-// for the level code.
+// How one lane's codes become points: the range the samples were taken
+// with and the channel's unipolar switch give the volts, the channel's map
+// on the trace rows gives their row.
 struct TraceChannelScale {
-    u8 channel;        // 0 A, 1 B (level code); the volts use channel + 1
+    u8 channel;        // 0 A, 1 B
     u8 sample_range;   // range code the samples were taken with (snapshot)
-    f32 full_scale;    // V, from the request's range code
-    u16 base;          // 128 bipolar, 0 unipolar
-    f32 y_scale;       // trace height / 256, or / 128 when unipolar
+    u8 unipolar;       // the channel's unipolar switch
+    ScaleMap map;      // full scale from the request's range code
 };
 
 // One output of a walk: where its codes come from and where its points go.
@@ -49,9 +49,9 @@ struct TraceWalk {
 // Full scale of a range code, widest range for codes without one.
 f32 trace_full_scale(u8 range);
 
-// Scale of channel 0 (A) or 1 (B) for a view: trace height from the
-// graticule and margins, base and y scale by the channel's unipolar flag,
-// full scale from the request, sample range from the snapshot.
+// Scale of channel 0 (A) or 1 (B) for a view: the view's trace rows, the
+// channel's switches and offset, full scale from the request, sample range
+// from the snapshot.
 TraceChannelScale trace_channel_scale(const ScopeView* v, u8 channel);
 
 // The sample period of the snapshot in seconds.
@@ -62,7 +62,8 @@ f32 trace_sample_period();
 // and otherwise the same without the upper limit.
 u16 trace_x(f32 t, f32 start, f32 x_scale, u8 split_x);
 
-// y of a sample code through the volts and the level code.
+// y of a sample code: the row of its voltage on the channel's scale,
+// counted up from the trace bottom; a point below the bottom stays on it.
 u16 trace_y(u8 code, const TraceChannelScale& s);
 
 // Runs the walk; returns the number of points written into each lane.

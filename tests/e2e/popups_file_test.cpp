@@ -195,8 +195,10 @@ TEST(PopupsFile, AStoredWaveformOpensAsTheLiveScreenShowedIt) {
             // How steep a segment is depends on the graph's height, and so do
             // the crossings where channel B covers channel A or a trace runs
             // along the level line: a column here and there may differ. A
-            // record placed wrongly in time moves most of them.
-            EXPECT_GE(shown.size(), 80u) << std::hex << colour;
+            // record placed wrongly in time moves most of them. A flat
+            // channel A at the trigger level runs along the level line,
+            // whose rows are left out: only its noise shows.
+            EXPECT_GE(shown.size(), 60u) << std::hex << colour;
             EXPECT_LE(symmetric_difference(shown, viewed) * 20u, shown.size()) << std::hex << colour;
         }
     }

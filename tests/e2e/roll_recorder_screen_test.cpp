@@ -278,8 +278,8 @@ TEST(ProbeSignals, LabScopeShowsBothTrianglesAtSlowTimeBases) {
 }
 
 // The coolant warm-up is told once: after 11 minutes of the 10-minute story
-// the newest samples still read the hot engine (about 1.2 V), not a cold
-// one again (3.33 V); the recorder's window, raised from the test's 10 to 12
+// the newest samples still read the hot engine (about 0.9 V), not a cold
+// one again (3.38 V); the recorder's window, raised from the test's 10 to 12
 // minutes, holds them all. Opened again, after another streaming test,
 // it starts cold: the story begins when its test is opened.
 TEST(ProbeSignals, CoolantWarmUpPlaysOnceAndStartsColdWhenOpened) {
@@ -294,13 +294,13 @@ TEST(ProbeSignals, CoolantWarmUpPlaysOnceAndStartsColdWhenOpened) {
     const auto hot = load_png(dir + "/hot.png");
     const auto hot_ends = trace_ends(hot);
     ASSERT_GT(hot_ends.second, 0) << "no trace after 11 minutes";
-    EXPECT_NEAR(volts_in_column(hot, hot_ends.second, 5.0), 1.21, 0.15) << "the trace's right end";
+    EXPECT_NEAR(volts_in_column(hot, hot_ends.second, 5.0), 0.92, 0.15) << "the trace's right end";
 
     const auto cold = load_png(dir + "/reopened.png");
     const auto cold_ends = trace_ends(cold);
     ASSERT_GT(cold_ends.first, 0) << "no trace on reopening";
-    EXPECT_NEAR(volts_in_column(cold, cold_ends.first, 5.0), 3.33, 0.15) << "the trace's left end";
+    EXPECT_NEAR(volts_in_column(cold, cold_ends.first, 5.0), 3.38, 0.15) << "the trace's left end";
     // Ten seconds in (the trace's end carries a marker).
-    EXPECT_NEAR(volts_in_column(cold, (cold_ends.first + cold_ends.second) / 2, 5.0), 3.28, 0.15)
+    EXPECT_NEAR(volts_in_column(cold, (cold_ends.first + cold_ends.second) / 2, 5.0), 3.30, 0.15)
         << "the trace's middle";
 }

@@ -3,10 +3,13 @@
 // moves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "acquisition/acq.h"
 #include "acquisition/mode.h"
@@ -17,7 +20,10 @@
 #include "gui/gfx.h"
 #include "gui/strtab.h"
 #include "platform/platform.h"
+#include "platform/png.h"
 #include "scope/scope_screen.h"
+#include "scope/scope_view_internal.h"
+#include "scope/trace_build.h"
 #include "tests/support/gestures.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/run_program.h"
@@ -342,4 +348,54 @@ TEST_F(ScopeScreenTest, OffsetDragsStayInTheChannelsRange) {
     scope_on_offset_drag(&s, &g);
     EXPECT_EQ(int(mode_current.channel[0].offset), 1);
     EXPECT_EQ(int(mode_current.channel[1].offset), 1);
+}
+
+// The battery test's good battery rests at 12.6 V in its signal (channel B,
+// 20 V unipolar). One acquisition as the screen makes it, with the cursors
+// shown: the rest before the crank stands on the row of 12.6 V, and the Y1
+// cursor moved onto that row by the slider's steps reads 12.6 V.
+TEST_F(ScopeScreenTest, ACursorOnTheBatteryTestsRestReadsItsVoltage) {
+    start("");
+    cfg_settings.cursors_shown = 1;
+    mode_load_preset(37);
+    ScopeScreen s{};
+    s.screen = Rect{0, 0, 799, 479};
+    s.bar_open = 1;
+    s.trace.left_edge_time = scope_record_left_edge();
+    scope_cursor_defaults(&s);
+    scope_layout(&s);
+    scope_menu_defaults(&s);
+    ScopeView* v = &s.view;
+    form_->canvas().clear(0xF7F7F7);
+    sview_redraw(v);
+    acq_start();
+    std::memcpy(acq_snapshot.range_codes, acq_request.range_codes, sizeof acq_snapshot.range_codes);
+    acq_snapshot.regs = acq_regs;
+    acq_snapshot.time_mode = mode_current.time_mode;
+    acq_stop();
+    ASSERT_TRUE(trace_build(&s.trace));
+    const std::string shot = std::string(ORBA_BINARY_DIR) + "/gallery/battery_rest.png";
+    std::filesystem::create_directories(std::string(ORBA_BINARY_DIR) + "/gallery");
+    plat::png_write(shot, plat::image_from_host(form_->canvas().pixels(), 800, 480));
+
+    // The rest: the pretrigger's 100 ms, left of the trigger instant, a few
+    // columns in from each end.
+    const Rect g = v->graticule;
+    const int trigger = g.left + (g.right - g.left) / 10;
+    std::vector<int> rows;
+    for (int x = g.left + 3; x <= trigger - 3; ++x)
+        for (int y = v->trace_top; y <= v->trace_bottom; ++y)
+            if (rgb_at(*form_, x, y) == 0xFF0000u) rows.push_back(y);
+    ASSERT_GT(rows.size(), 40u);
+    std::sort(rows.begin(), rows.end());
+    const int rest = rows[rows.size() / 2];
+
+    scope_cursor_move_y(v, rest - sview_cursor_y(v, v->cursor_pos[CURSOR_Y1]));
+    ASSERT_EQ(sview_cursor_y(v, v->cursor_pos[CURSOR_Y1]), rest);
+    char texts[3][2][READOUT_TEXT_LEN];
+    ASSERT_EQ(sview_readout_texts(v, texts), 3);
+    float y1 = 0.0f, y2 = 0.0f;
+    ASSERT_EQ(std::sscanf(texts[2][0], "CHBY1=%f CHBY2=%f", &y1, &y2), 2) << texts[2][0];
+    // A pixel row is 0.05 V on this scale.
+    EXPECT_NEAR(y1, 12.6f, 0.06f) << texts[2][0] << " on row " << rest;
 }

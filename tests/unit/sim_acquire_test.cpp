@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "acquisition/acq.h"
@@ -179,6 +180,47 @@ TEST_F(SimAcquire, TriggerPointOnTheRightEdgePutsTheTriggerSampleAtIndexS) {
     }
 }
 
+// A free-running sweep of a story told once (the throttle snaps, the
+// crank: trigger off, or no trigger found) shows a piece of the story that
+// ends by the story's end, at every window the time base offers, so the
+// held end never fills a screen; the pieces come from all of the story, and
+// a sweep as long as the story shows all of it from its beginning.
+TEST_F(SimAcquire, FreeRunningSweepsOfAStoryStayInsideIt) {
+    cfg_settings.points_per_screen = 596;
+    const u32 stories[] = {11, 12, 14, 37};
+    std::vector<f32> windows;
+    for (f32 decade = 1e-6f; decade < 2.0f; decade *= 10.0f)
+        for (f32 step : {1.0f, 2.0f, 5.0f})
+            if (decade * step <= 2.0f) windows.push_back(decade * step);
+    for (u32 n : stories) {
+        for (f32 w : windows) {
+            SCOPED_TRACE("preset " + std::to_string(n) + ", window " + std::to_string(w) + " s");
+            mode_load_preset(n);
+            mode_current.sweep_window = w;
+            mode_current.trigger_mode = TRIG_MODE_OFF;
+            acq_prepare();
+            const SimWave clock(sim_pair(n).a);
+            ASSERT_TRUE(clock.once());
+            const u64 p = acq_regs.period, d = clock.duration();
+            const u64 span = (acq_regs.samples - 1ull) * p;
+            const SimSteps steps(clock, p);
+            u64 lo = ~0ull, hi = 0;
+            for (u32 draw = 0; draw < 32768; ++draw) {
+                const u64 t = steps.free_start(draw, acq_regs.samples);
+                lo = std::min(lo, t);
+                hi = std::max(hi, t);
+            }
+            if (span >= d) {
+                EXPECT_EQ(hi, 0u) << "a sweep as long as the story starts at its beginning";
+                continue;
+            }
+            EXPECT_LE(hi + span, d) << "a record runs past the story's end";
+            EXPECT_EQ(lo, 0u);
+            EXPECT_GE(hi, (d - span) * 9 / 10) << "the records keep to the story's first part";
+        }
+    }
+}
+
 TEST_F(SimAcquire, LevelOutOfReachRunsFreeWithTheNoTriggerStatus) {
     mode_load_preset(0);
     mode_set_trigger_level(10.0f);
@@ -197,16 +239,23 @@ TEST_F(SimAcquire, TwoPassModesWriteBothPassesIntoBufferA) {
     const u32 s = acq_regs.samples;
     ASSERT_GT(s, 0u);
     ASSERT_EQ(+acq_regs.pretrigger, 0);
-    // Channel A triggers on its +2 kV rising edge, channel B on the -2 kV
-    // falling edge of its own table; each record starts at or just before
-    // its crossing, on the steep edge.
-    const int up = acq_volts_to_code(0.2f, 3), down = acq_volts_to_code(-0.2f, 3);
-    EXPECT_LE(acq_buffer_a[0], up + 1);
-    EXPECT_GE(acq_buffer_a[0], up - 6);
-    EXPECT_GE(*std::max_element(acq_buffer_a, acq_buffer_a + 40), acq_volts_to_code(0.7f, 3) - 2);
-    EXPECT_GE(acq_buffer_a[s], down - 1);
-    EXPECT_LE(acq_buffer_a[s], down + 6);
-    EXPECT_LE(*std::min_element(acq_buffer_a + s, acq_buffer_a + s + 40), acq_volts_to_code(-0.235f, 3) + 1);
+    // Both passes trigger at 0 kV, where each lead rests before its firing:
+    // the firing line (+7.3 kV on A, the exhaust spark's -2.4 kV on B) stands
+    // 1 ms into its window (its 20 us edge passes 2 kV within 25 us of that),
+    // clear of the window's left frame and of the divider between the two
+    // windows.
+    const int zero = acq_volts_to_code(0.0f, 3), up = acq_volts_to_code(0.2f, 3),
+              down = acq_volts_to_code(-0.2f, 3);
+    EXPECT_NEAR(acq_buffer_a[0], zero, 2);
+    EXPECT_NEAR(acq_buffer_a[s], zero, 2);
+    const u32 one_ms = static_cast<u32>(1000000ull / acq_regs.period);
+    u32 rise = 0, fall = 0;
+    while (rise < s && acq_buffer_a[rise] <= up) ++rise;
+    while (fall < s && acq_buffer_a[s + fall] >= down) ++fall;
+    EXPECT_NEAR(rise, one_ms, one_ms / 40) << "channel A's firing line";
+    EXPECT_NEAR(fall, one_ms, one_ms / 40) << "channel B's firing line";
+    EXPECT_GE(*std::max_element(acq_buffer_a, acq_buffer_a + s), acq_volts_to_code(0.7f, 3) - 2);
+    EXPECT_LE(*std::min_element(acq_buffer_a + s, acq_buffer_a + 2 * s), acq_volts_to_code(-0.235f, 3) + 1);
     for (u32 i = 0; i < ACQ_BUFFER_SIZE; ++i) ASSERT_EQ(acq_buffer_b[i], 0x55) << i;
     EXPECT_EQ(Form2->Timer2.interval(), static_cast<u32>(2ull * s * +acq_regs.period / 1000000u));
     EXPECT_EQ(+acq_regs.channel_mask, 3);
@@ -315,8 +364,9 @@ TEST_F(SimAcquire, WastedSparkPairEndsBothSparksInTheSameSample) {
         }
         EXPECT_EQ(end[0], end[1]) << "firing at sample " << i << " (" << i * p / 1000 << " us): the spark on A ends at "
                                   << end[0] << ", on B at " << end[1];
-        // Past both sparks and their ringing before looking for the next.
-        i += static_cast<u32>(d / 2 / p);
+        // Past both sparks and their ringing (not as far as the next firing,
+        // one crankshaft turn, half the table, later) before looking on.
+        i += static_cast<u32>(d / 4 / p);
     }
     EXPECT_EQ(firings, 2);
 }

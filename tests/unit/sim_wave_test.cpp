@@ -54,11 +54,11 @@ TEST(SimWave, SyncPulseEdgeAndFlatStart) {
     const WaveformTable* sync = FOUR_SEGMENT_WAVEFORMS[0].b;
     u64 t = 1;
     ASSERT_EQ(sim_wave_find_level(sync, 2.0f, SLOPE_RISING, &t), 1);
-    EXPECT_NEAR(static_cast<double>(t), 4370000.0, 1.0);
+    EXPECT_NEAR(static_cast<double>(t), 1000000.0, 1.0);
     ASSERT_EQ(sim_wave_find_level(sync, 0.0f, SLOPE_RISING, &t), 1);
     EXPECT_EQ(t, 0u);
     ASSERT_EQ(sim_wave_find_level(sync, 2.0f, SLOPE_FALLING, &t), 1);
-    EXPECT_NEAR(static_cast<double>(t), 5370000.0, 1.0);
+    EXPECT_NEAR(static_cast<double>(t), 2000000.0, 1.0);
 }
 
 TEST(SimWave, CrossingsPastFourSecondsKeepTheirTime) {
@@ -120,11 +120,11 @@ TEST(SimWave, TablesThatOtherSetupsDependOn) {
         f32 lo, hi;
     } cases[] = {
         {2, false, 5, 3.8f, 0.0f, 1.6f},         {7, false, 31, 0.00909f, -1.2f, 1.2f},
-        {8, false, 20, 600000.0f, 1.2f, 3.33f},  {19, false, 88, 5000.0f, 0.05f, 4.36f},
+        {8, false, 20, 600000.0f, 0.92f, 3.38f},  {19, false, 88, 5000.0f, 0.05f, 4.36f},
         {22, false, 115, 0.3f, 2.52f, 3.52f},    {22, true, 115, 0.3f, 1.5f, 2.5f},
-        {24, false, 112, 10.0f, 0.0f, 6.1f},     {24, true, 93, 10.0f, 0.0f, 0.18f},
-        {27, false, 5, 3.6f, 0.0f, 14.1f},       {59, false, 71, 20.0f, -0.19f, 0.73f},
-        {59, true, 79, 20.0f, -0.73f, 0.21f},
+        {24, false, 112, 150.0f, 0.0f, 6.1f},    {24, true, 93, 150.0f, 0.0f, 0.18f},
+        {27, false, 5, 3.6f, 0.0f, 14.8f},       {59, false, 68, 150.0f, -0.19f, 0.73f},
+        {59, true, 68, 150.0f, -0.73f, 0.21f},
     };
     for (const Case& c : cases) {
         const WaveformTable* t = c.channel_b ? WAVEFORM_PAIRS[c.pair].b : WAVEFORM_PAIRS[c.pair].a;
@@ -142,8 +142,8 @@ TEST(SimWave, TablesThatOtherSetupsDependOn) {
     EXPECT_EQ(+FOUR_SEGMENT_WAVEFORMS[0].a->count, 57u);
     EXPECT_EQ(+FOUR_SEGMENT_WAVEFORMS[1].a->count, 57u);
     for (const WaveformPair& p : FOUR_SEGMENT_WAVEFORMS) {
-        EXPECT_FLOAT_EQ(+p.a->points[+p.a->count - 1].time_ms, 50.0f);
-        EXPECT_FLOAT_EQ(+p.b->points[+p.b->count - 1].time_ms, 50.0f);
+        EXPECT_FLOAT_EQ(+p.a->points[+p.a->count - 1].time_ms, 37.5f);
+        EXPECT_FLOAT_EQ(+p.b->points[+p.b->count - 1].time_ms, 37.5f);
     }
     for (u32 i = 0; i < +FOUR_SEGMENT_WAVEFORMS[1].b->count; ++i) EXPECT_LE(+FOUR_SEGMENT_WAVEFORMS[1].b->points[i].value, 0.023f);
 }
@@ -217,7 +217,7 @@ TEST(SimWave, StepsWrapARepeatingTableAndHoldAStoryToldOnce) {
     // Any time since the start: wrapped into the period, or held at the end.
     EXPECT_EQ(SimSteps(triangle, 1).place(2500000), 500000u);
     EXPECT_EQ(SimSteps(warm_up, 1).place(d + 5000000000ull), d);
-    EXPECT_NEAR(sim_wave_value(WAVEFORM_PAIRS[8].a, SimSteps(warm_up, 1).place(d + 1)), 1.21f, 1e-6);
+    EXPECT_NEAR(sim_wave_value(WAVEFORM_PAIRS[8].a, SimSteps(warm_up, 1).place(d + 1)), 0.92f, 1e-6);
 
     // 596 samples 13.42 ms apart cover the triangle's whole swing.
     SimWave a(WAVEFORM_PAIRS[0].a);

@@ -4,8 +4,8 @@
 // or settings that would make a builder read or write out of bounds.
 //
 // The view is laid out as the screen does it, then given a graticule 500
-// pixels wide whose trace area is 256 rows high, so a bipolar code c lands
-// at y = c and a unipolar one at y = 2 x (its level code).
+// pixels wide whose trace area is 254 rows high, so a bipolar code c (1 .. 254) lands
+// at y = c - 1 and a unipolar one at y = 2 (c - 128).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -23,7 +23,7 @@
 namespace {
 
 constexpr u16 SENTINEL = 0xBEEF;
-constexpr s16 GX0 = 50, GY0 = 40, GX1 = 550, GY1 = 308;   // 500 wide, 256 + 12 high
+constexpr s16 GX0 = 50, GY0 = 40, GX1 = 550, GY1 = 306;   // 500 wide, 254 + 12 high
 
 class TracesBuild : public orbatest::HeadlessTest {
 protected:
@@ -112,43 +112,108 @@ void set_segment_sum(u32 q, u32 s, u32 sum) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- level code and mapping
+// ---------------------------------------------------------------- code to row
 
-TEST_F(TracesBuild, LevelCodesPlaceVoltsOnTheDisplayScale) {
+// Each code lands on the row of its voltage: the scale's full span over the
+// 254 rows, turned over when inverted, a tenth of the height per division
+// of offset, samples of another range at their own voltage.
+TEST_F(TracesBuild, CodesLandOnTheRowsOfTheirVolts) {
     struct Case {
         u8 inverted, unipolar;
         s32 offset;
-        f32 volts;
-        u16 base;
-        s16 code;
+        u8 sample_range;   // 2: the display's 1 V; 3: 2 V
+        u8 code;
+        int y;
     };
     const Case cases[] = {
-        {0, 0, 0, 1.0f, 128, 255},     // +full scale at the top
-        {0, 0, 0, 0.0f, 128, 128},
-        {0, 0, 0, -1.0f, 128, 1},      // -1 x 127 + 128
-        {1, 0, 0, 1.0f, 128, 0},       // inverted: +full scale at the bottom
-        {1, 0, 0, -1.0f, 128, 254},
-        {0, 1, 0, 1.0f, 0, 127},
-        {1, 1, 0, 0.0f, 0, 128},       // unipolar inverted: 0 V at the top
-        {1, 1, 0, 1.0f, 0, 1},
-        {0, 0, 1, 0.0f, 128, 153},     // one division up: trunc(25.5)
-        {0, 1, 1, 0.0f, 0, 12},        // trunc(12.8)
-        {0, 0, -2, 0.0f, 128, 77},     // trunc(-51) + 128
-        {1, 0, 1, 0.0f, 128, 152},     // 255 - (128 - 25)
-        {0, 0, -10, -1.0f, 128, -254}, // pushed below the bottom: negative
-        {1, 0, -10, 1.0f, 128, 0},     // inverted beyond the bottom: limited to it
-        {1, 0, 10, -1.0f, 128, 509},   // inverted beyond the top: stays above it
+        {0, 0, 0, 2, 255, 254},   // +full scale on the top row
+        {0, 0, 0, 2, 254, 253},   // the highest code the simulator writes: 126 codes up
+        {0, 0, 0, 2, 208, 207},   // 80 codes up: 207/254 of the height, not a step lower
+        {0, 0, 0, 2, 128, 127},
+        {0, 0, 0, 2, 1, 0},
+        {0, 0, 0, 2, 0, 0},
+        {1, 0, 0, 2, 255, 0},     // inverted: +full scale on the bottom row
+        {1, 0, 0, 2, 208, 47},
+        {1, 0, 0, 2, 1, 254},
+        {0, 1, 0, 2, 255, 254},   // unipolar: 0 .. +full scale
+        {0, 1, 0, 2, 191, 126},
+        {0, 1, 0, 2, 100, 0},     // negative volts read 0 V
+        {1, 1, 0, 2, 128, 254},   // unipolar inverted: 0 V on the top row
+        {1, 1, 0, 2, 255, 0},
+        {0, 0, 1, 2, 128, 153},   // one division up: 127 + 25.4 rows
+        {0, 1, 1, 2, 128, 26},
+        {0, 0, -2, 2, 128, 77},   // 127 - 50.8
+        {1, 0, 1, 2, 128, 153},   // inverted, the offset still moves it up
+        {0, 0, -10, 2, 0, 0},     // pushed below the bottom: stays on it
+        {0, 0, -10, 2, 255, 0},
+        {1, 0, 10, 2, 1, 508},    // pushed above the top: clipped when drawn
+        {0, 0, 0, 3, 191, 253},   // 0.99 V taken on the 2 V range
+        {0, 0, 0, 3, 255, 381},   // 2 V, above the 1 V scale
     };
     for (const Case& c : cases) {
         mode_current.channel[1].inverted = c.inverted;
         mode_current.channel[1].unipolar = c.unipolar;
         mode_current.channel[1].offset = c.offset;
-        EXPECT_EQ(static_cast<s16>(trace_level_code(1, c.volts, 1.0f, c.base)), c.code)
+        layout();
+        acq_snapshot.range_codes[1] = c.sample_range;
+        EXPECT_EQ(+trace_y(c.code, trace_channel_scale(&v(), 1)), c.y)
             << "inverted " << +c.inverted << " unipolar " << +c.unipolar << " offset " << c.offset
-            << " volts " << c.volts;
+            << " range " << +c.sample_range << " code " << +c.code;
     }
     // Channel 0 reads channel A's setup, not B's.
-    EXPECT_EQ(trace_level_code(0, 1.0f, 1.0f, 128), 255);
+    EXPECT_EQ(+trace_y(255, trace_channel_scale(&v(), 0)), 254);
+}
+
+// Every builder puts a code on the row of its voltage: sweep, roll and
+// recorder, the split views, plain and min/max. Code 208 is 80 codes up:
+// 207 rows on bipolar channel A, 160 on unipolar channel B.
+TEST_F(TracesBuild, EveryModeDrawsACodeOnTheRowOfItsVolts) {
+    struct Mode {
+        const char* name;
+        u8 sampling, time, peak;
+        f32 left_edge;
+    };
+    const Mode modes[] = {
+        {"sweep", SAMPLING_SINGLE, TIME_MODE_SWEEP, 0, 0.0f},
+        {"sweep min/max", SAMPLING_SINGLE, TIME_MODE_SWEEP, 1, 0.0f},
+        {"roll", SAMPLING_SINGLE, TIME_MODE_ROLL, 0, -1.0f},
+        {"recorder min/max", SAMPLING_SINGLE, TIME_MODE_RECORDER, 1, 0.0f},
+        {"four segments", SAMPLING_FOUR_SEGMENT, TIME_MODE_SWEEP, 0, 0.0f},
+        {"two passes inverted", SAMPLING_TWO_PASS_INVERTED, TIME_MODE_SWEEP, 1, 0.0f},
+        {"two passes", SAMPLING_TWO_PASS, TIME_MODE_SWEEP, 0, 0.0f},
+    };
+    mode_current.channel[1].unipolar = 1;
+    mode_current.points_per_screen = 100;
+    mode_current.roll_window = 1.0f;
+    mode_current.recorder_window = 20.0f;
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(m.name);
+        mode_current.sampling_mode = m.sampling;
+        mode_current.time_mode = m.time;
+        cfg_settings.trace_style_single = cfg_settings.trace_style_split = m.peak;
+        req_.left_edge_time = m.left_edge;
+        layout();
+        std::memset(acq_buffer_a, 208, ACQ_BUFFER_SIZE);
+        std::memset(acq_buffer_b, 208, ACQ_BUFFER_SIZE);
+        if (m.time == TIME_MODE_SWEEP) {
+            sweep_record(20000, 50, 0);
+        } else {
+            acq_snapshot.time_mode = m.time;
+            acq_snapshot.regs.period = m.time == TIME_MODE_ROLL ? 20000000u : 500000000u;
+            acq_snapshot.regs.stream_fill = 100;
+            acq_snapshot.regs.stream_position = 100;
+        }
+        ASSERT_TRUE(trace_build(&req_));
+        // Channel A, or every window of four segments, and channel B or the
+        // second pass with channel B's switches.
+        const bool b_is_unipolar = m.sampling != SAMPLING_FOUR_SEGMENT;
+        int points = 0;
+        for (int i = 0; i < TRACE_WINDOW_POINTS && v().new_a[i].x != SENTINEL; ++i, ++points) {
+            EXPECT_EQ(+v().new_a[i].y, 207) << i;
+            EXPECT_EQ(+v().new_b[i].y, b_is_unipolar ? 160 : 207) << i;
+        }
+        EXPECT_GE(points, 10);
+    }
 }
 
 // ---------------------------------------------------------------- sweep
@@ -171,9 +236,9 @@ TEST_F(TracesBuild, SweepSlowerThanTheStepMakesEverySampleAPoint) {
         SCOPED_TRACE(i);
         EXPECT_EQ(+v().new_a[i].x, 10 * i + 1);
         EXPECT_EQ(+v().new_b[i].x, 10 * i + 1);
-        // Code 0 is -1 V: level -127 + 128 = 1.
-        EXPECT_EQ(+v().new_a[i].y, (i % 3 == 0) ? 255 : (i % 3 == 1) ? 128 : 1);
-        EXPECT_EQ(+v().new_b[i].y, (i % 2 == 0) ? 1 : 255);
+        // Codes 255 and 0 read as the full scales: the top and bottom rows.
+        EXPECT_EQ(+v().new_a[i].y, (i % 3 == 0) ? 254 : (i % 3 == 1) ? 127 : 0);
+        EXPECT_EQ(+v().new_b[i].y, (i % 2 == 0) ? 0 : 254);
     }
     EXPECT_EQ(+v().new_a[50].x, SENTINEL);
 }
@@ -209,8 +274,8 @@ TEST_F(TracesBuild, LeftEdgeTimePicksTheFirstSample) {
     acq_buffer_a[75] = 255;
     trace_build(&req_);
     EXPECT_EQ(+v().new_a[0].x, 0);
-    EXPECT_EQ(+v().new_a[0].y, 255);
-    EXPECT_EQ(+v().new_a[1].y, 128);
+    EXPECT_EQ(+v().new_a[0].y, 254);
+    EXPECT_EQ(+v().new_a[1].y, 127);
     EXPECT_NEAR(+v().new_a[1].x, 5, 1);   // -0.48 ms: 8 us, 4 pixels, in
 }
 
@@ -264,8 +329,8 @@ TEST_F(TracesBuild, UnipolarAndBipolarChannelsScaleDifferently) {
     std::memcpy(acq_buffer_a, codes, 4);
     std::memcpy(acq_buffer_b, codes, 4);
     trace_build(&req_);
-    // A: H / 256 around 128. B: H / 128 from 0, negative volts read as 0.
-    const u16 ya[4] = {255, 128, 1, 255};
+    // A: -1 .. +1 V over the height. B: 0 .. 1 V, negative volts read as 0.
+    const u16 ya[4] = {254, 127, 0, 254};
     const u16 yb[4] = {254, 0, 0, 254};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(+v().new_a[i].y, ya[i]) << i;
@@ -278,8 +343,8 @@ TEST_F(TracesBuild, OffsetBelowTheTraceAreaStaysAtItsBottom) {
     req_.left_edge_time = -1e-6f;
     layout();
     sweep_record(20000, 2, 0);
-    acq_buffer_a[0] = 0;     // -1 V: code -254
-    acq_buffer_a[1] = 255;   // +1 V: code 0
+    acq_buffer_a[0] = 0;     // -1 V: far below the bottom
+    acq_buffer_a[1] = 255;   // +1 V: on the bottom row
     trace_build(&req_);
     EXPECT_EQ(+v().new_a[0].y, 0);
     EXPECT_EQ(+v().new_a[1].y, 0);
@@ -309,8 +374,8 @@ TEST_F(TracesBuild, PeakPairsKeepEveryExtremeInTimeOrder) {
         SCOPED_TRACE(p);
         const TracePoint a = v().new_a[2 * p], b = v().new_a[2 * p + 1];
         const bool max_first = p % 2 == 0;
-        EXPECT_EQ(+a.y, max_first ? 255 : 1);
-        EXPECT_EQ(+b.y, max_first ? 1 : 255);
+        EXPECT_EQ(+a.y, max_first ? 254 : 0);
+        EXPECT_EQ(+b.y, max_first ? 0 : 254);
         // Each point sits at its own sample: 5 us apart, 2.5 pixels.
         const int i = 4 * p + 1;
         EXPECT_EQ(+a.x, (10 * i + 1) / 4 + 1);
@@ -319,7 +384,7 @@ TEST_F(TracesBuild, PeakPairsKeepEveryExtremeInTimeOrder) {
     // Channel B is flat: minimum and maximum are the same, last, sample.
     for (int p = 0; p < 48; ++p) {
         EXPECT_EQ(v().new_b[2 * +p].x, v().new_b[2 * p + 1].x);
-        EXPECT_EQ(v().new_b[2 * +p].y, 128);
+        EXPECT_EQ(v().new_b[2 * +p].y, 127);
     }
 }
 
@@ -364,7 +429,7 @@ TEST_F(TracesBuild, RollRingNewestSampleJustLeftOfTimeZero) {
     for (int j = 2; j < 52; ++j) {
         const int k = 48 + j;
         EXPECT_EQ(+v().new_a[j].x, 10 * k - 499) << k;
-        EXPECT_EQ(+v().new_a[j].y, (k % 2) ? 255 : 128) << k;
+        EXPECT_EQ(+v().new_a[j].y, (k % 2) ? 254 : 127) << k;
     }
 }
 
@@ -383,17 +448,17 @@ TEST_F(TracesBuild, FullRingWalksFromTheGapToTheWritePosition) {
     acq_buffer_a[8] = 255;
     req_.left_edge_time = -0.5f;   // the oldest sample a quarter pixel in
     trace_build(&req_);
-    EXPECT_EQ(+v().new_a[0].y, 255);
-    EXPECT_EQ(+v().new_a[1].y, 1);
-    EXPECT_EQ(+v().new_a[2].y, 128);
+    EXPECT_EQ(+v().new_a[0].y, 254);
+    EXPECT_EQ(+v().new_a[1].y, 0);
+    EXPECT_EQ(+v().new_a[2].y, 127);
     // The newest of 4056 samples is at 8110 s.
     req_.left_edge_time = 8110.5f - 100.0f;
     layout();
     trace_build(&req_);
     const int n = v().new_count;
     ASSERT_GE(n, 2);
-    EXPECT_EQ(+v().new_a[n - 1].y, 1);
-    EXPECT_EQ(+v().new_a[n - 2].y, 255);
+    EXPECT_EQ(+v().new_a[n - 1].y, 0);
+    EXPECT_EQ(+v().new_a[n - 2].y, 254);
     EXPECT_EQ(v().new_a[n - 1].x, 498);   // trunc((8110 - 8010.5) x 5) + 1
 }
 
@@ -448,10 +513,10 @@ TEST_F(TracesBuild, StreamMinMaxEmitsItsFirstPairAtTheFirstSample) {
     // later 128 at 3), then 4..7 (min 0 at 4 before max 255 at 6); sample 8
     // never completes one.
     ASSERT_EQ(v().new_count, 6);
-    EXPECT_EQ(+v().new_a[0].y, 1);
-    EXPECT_EQ(+v().new_a[1].y, 1);
+    EXPECT_EQ(+v().new_a[0].y, 0);
+    EXPECT_EQ(+v().new_a[1].y, 0);
     EXPECT_EQ(+v().new_a[0].x, +v().new_a[1].x);
-    const u16 want[4] = {255, 128, 1, 255};
+    const u16 want[4] = {254, 127, 0, 254};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(v().new_a[2 + i].y, want[i]) << i;
     EXPECT_LT(+v().new_a[2].x, +v().new_a[3].x);
     EXPECT_LT(+v().new_a[4].x, +v().new_a[5].x);
@@ -479,10 +544,10 @@ TEST_F(TracesBuild, FourSegmentWindowsShareXAndCount) {
     const TracePoint* win[4] = {v().new_a, v().new_b, v().new_a + 400, v().new_b + 400};
     for (int i = 0; i < n; ++i) {
         for (int w = 1; w < 4; ++w) EXPECT_EQ(+win[w][i].x, +win[0][i].x);
-        EXPECT_EQ(+win[0][i].y, 1);
-        EXPECT_NEAR(+win[1][i].y, 192, 1);
-        EXPECT_EQ(+win[2][i].y, 128);
-        EXPECT_EQ(+win[3][i].y, 255);
+        EXPECT_EQ(+win[0][i].y, 0);
+        EXPECT_NEAR(+win[1][i].y, 191, 1);
+        EXPECT_EQ(+win[2][i].y, 127);
+        EXPECT_EQ(+win[3][i].y, 254);
     }
     // One window spans the whole millisecond on 125 pixels.
     EXPECT_NEAR(+win[0][n - 1].x, 124, 2);
@@ -527,10 +592,10 @@ TEST_F(TracesBuild, FourSegmentBuildShowsTheChosenOrder) {
     for (int q = 0; q < 4; ++q) std::memset(acq_buffer_a + q * 100, seg_code[q], 100);
     trace_build(&req_);
     // d = 1: windows show segments 1, 0, 2, 3.
-    EXPECT_EQ(+v().new_a[0].y, 128);
-    EXPECT_EQ(+v().new_b[0].y, 1);
-    EXPECT_EQ(+v().new_a[400].y, 255);
-    EXPECT_NEAR(+v().new_b[400].y, 192, 1);
+    EXPECT_EQ(+v().new_a[0].y, 127);
+    EXPECT_EQ(+v().new_b[0].y, 0);
+    EXPECT_EQ(+v().new_a[400].y, 254);
+    EXPECT_NEAR(+v().new_b[400].y, 191, 1);
     EXPECT_EQ(v().split_state, 1);
 }
 
@@ -566,9 +631,9 @@ TEST_F(TracesBuild, TwoPassWindowTwoUsesChannelBThroughout) {
     while (n < TRACE_WINDOW_POINTS && v().new_a[n].x != SENTINEL) ++n;
     ASSERT_GE(n, 40);
     for (int p = 0; p + 1 < n; p += 2) {
-        // The maximum (255) comes first in both; inverted in window 2.
-        EXPECT_EQ(+v().new_a[p].y, 255);
-        EXPECT_EQ(v().new_a[p + 1].y, 1);
+        // The maximum (code 255) comes first in both; inverted in window 2.
+        EXPECT_EQ(+v().new_a[p].y, 254);
+        EXPECT_EQ(v().new_a[p + 1].y, 0);
         EXPECT_EQ(+v().new_b[p].y, 0);
         EXPECT_EQ(v().new_b[p + 1].y, 254);
         EXPECT_EQ(+v().new_b[p].x, +v().new_a[p].x);
@@ -583,7 +648,7 @@ TEST_F(TracesBuild, WalkStopsAtTheArrayAndTheBufferEnd) {
     TracePoint out[401];
     TraceWalk w{};
     w.lanes = 1;
-    w.lane[0] = TraceLane{acq_buffer_a, 0, out, TraceChannelScale{0, 2, 1.0f, 128, 1.0f}};
+    w.lane[0] = TraceLane{acq_buffer_a, 0, out, TraceChannelScale{0, 2, 0, ScaleMap{1.0L, -1.0L, 0, 254}}};
     w.dt = 1e-6f;
     w.start = 0.0f;
     w.end = 1.0f;
@@ -674,5 +739,5 @@ TEST_F(TracesBuild, DamagedStreamRingStaysInsideTheRing) {
     trace_build(&req_);
     ASSERT_GT(v().new_count, 0);
     // Only ring codes (128) were read.
-    for (int i = 0; i < v().new_count; ++i) EXPECT_EQ(+v().new_a[i].y, 128) << i;
+    for (int i = 0; i < v().new_count; ++i) EXPECT_EQ(+v().new_a[i].y, 127) << i;
 }

@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
+#include "acquisition/acq.h"
+#include "board/bc_settings.h"
 #include "editions/edition.h"
 #include "scope/scope_view_internal.h"
+#include "scope/trace_build.h"
 #include "tests/unit/view_fixture.h"
 
 using viewtest::ViewOptions;
@@ -160,12 +166,14 @@ TEST_F(GridTest, LevelMappingRefusesWithoutTrigger) {
     EXPECT_EQ(v->level_shown, 0);
 }
 
-TEST_F(GridTest, LevelRowRoundsHalfUp) {
-    // +-20 V over 369 rows: 9.225 rows a volt.
+TEST_F(GridTest, LevelRowIsTheRowOfATraceAtTheLevel) {
+    // +-20 V over 369 rows from row 46: 9.225 rows a volt. A row covers
+    // the levels from its top edge to the next row's, as a trace's does.
     struct Case { f32 level; int row; } cases[] = {
-        {0.25f, 415 - 187},  // 186.81 rows above the bottom: rounded, not cut
-        {0.2f, 415 - 186},   // 186.35
-        {-20.0f, 415},       // the bottom value is the trace bottom
+        {0.25f, 228},   // 182.19 rows below the top
+        {0.2f, 228},    // 182.66
+        {0.1f, 229},    // 183.58
+        {-20.0f, 415},  // the bottom value is the trace bottom
         {20.0f, 46},
     };
     for (const Case& c : cases) {
@@ -426,4 +434,93 @@ TEST_F(GridTest, ASensorsOffsetMovesItsScaleWithTheTrace) {
             EXPECT_NEAR(back.level, c.volts, 5.0 / height) << "inverted " << +inverted << ", " << c.volts << " V";
         }
     }
+}
+
+// A steady level against the scale beside it, for every probe and range,
+// unipolar or bipolar, upright or inverted, with and without an offset: the
+// trace stands on the row that the grid's rows and the numbers at them give
+// its value, within a pixel. The rail pressure sensor's 0.5 V at 0 MPa is
+// the probe offset, bipolar as well as unipolar. The codes reach both ends,
+// zero, and codes a hair above a whole number of steps (208 is 12.6 V on
+// the 20 V range).
+TEST_F(GridTest, ASteadyLevelStandsOnTheRowOfItsValue) {
+    cfg_defaults();
+    cfg_settings.trace_style_single = 0;
+    cfg_settings.points_per_screen = 200;
+    mode_current.sampling_mode = SAMPLING_SINGLE;
+    mode_current.time_mode = TIME_MODE_SWEEP;
+    mode_current.trigger_mode = TRIG_MODE_OFF;  // no level marker in channel A's colour
+    mode_current.channel_count = 1;
+    mode_current.sweep_window = 0.01f;
+    mode_current.pretrigger = 0.0f;
+    std::memset(&acq_snapshot, 0, sizeof acq_snapshot);
+    acq_snapshot.regs.period = 50000;  // 200 samples over the 10 ms
+    acq_snapshot.regs.samples = 200;
+    acq_snapshot.time_mode = TIME_MODE_SWEEP;
+    acq_regs.channel_mask = 1;
+    const u8 codes[] = {1, 20, 70, 127, 128, 129, 160, 208, 230, 254};
+    int levels = 0;
+    for (u16 probe = 0; probe < PROBE_COUNT; ++probe) {
+        const ProbeRecord& p = PROBE_TABLE[probe];
+        for (u8 range = p.range_lowest; range <= p.range_highest && range < RANGE_COUNT; ++range)
+            for (u8 switches = 0; switches < 4; ++switches)
+                for (s32 offset : {0, 2, -3}) {
+                    ChannelSetup& a = mode_current.channel[0];
+                    a.probe = probe;
+                    a.range = range;
+                    a.unipolar = switches & 1;
+                    a.inverted = switches >> 1;
+                    a.offset = offset;
+                    acq_snapshot.range_codes[0] = acq_request.range_codes[0] = range;
+                    lay_out();
+                    form_->canvas().clear(host(0xF7F7F7));
+                    sview_redraw(v.get());
+                    const std::string what = "probe " + std::to_string(probe) + " range " +
+                                             std::to_string(range) + " unipolar " + std::to_string(a.unipolar) +
+                                             " inverted " + std::to_string(a.inverted) + " offset " +
+                                             std::to_string(offset);
+                    // The grid's rows, top to bottom: dots 15 and 25 columns in.
+                    std::vector<int> rows;
+                    for (int y = v->graticule.top + 1; y < v->graticule.bottom; ++y)
+                        if (is(v->graticule.left + 15, y, BLACK) && is(v->graticule.left + 25, y, BLACK))
+                            rows.push_back(y);
+                    ASSERT_EQ(rows.size(), 11u) << what;
+                    // The numbers at them: the top one moved down by the
+                    // offset's divisions, one division less at each row.
+                    const ScopeChannelScale& s = v->scale[0];
+                    const double dv = (double(s.top_value) - s.bottom_value) / 10.0;
+                    const double top = s.top_value - offset * dv;
+                    // The unit's prefix the numbers carry (mV, kV, mA ...).
+                    const double fs = RANGE_FULL_SCALE_V[range];
+                    const double prefix = (a.inverted ? s.bottom_value : s.top_value) / ((fs - p.offset) / p.scale);
+                    const int column = v->graticule.left + (v->graticule.right - v->graticule.left) / 2;
+                    for (u8 code : codes) {
+                        int steps = code - 128;
+                        if (a.unipolar && steps < 0) steps = 0;
+                        const double value = (steps * fs / 127.0 - p.offset) / p.scale * prefix;
+                        const double k = (top - value) / dv;  // divisions below the top row
+                        if (k < 0.0 || k > 10.0) continue;    // moved off the graticule
+                        const int k0 = k >= 10.0 ? 9 : int(k);
+                        const double expected = rows[k0] + (k - k0) * (rows[k0 + 1] - rows[k0]);
+                        std::memset(acq_buffer_a, code, ACQ_BUFFER_SIZE);
+                        TraceRequest req{v.get(), v->left_edge_time};
+                        trace_build(&req);
+                        std::vector<int> drawn;
+                        for (int y = v->graticule.top; y <= v->graticule.bottom; ++y)
+                            if (is(column, y, SCOPE_VIEW_DEFAULT_STYLE.channel_a_colour)) drawn.push_back(y);
+                        ASSERT_EQ(drawn.size(), 1u) << what << " code " << int(code);
+                        EXPECT_NEAR(drawn[0], expected, 1.0)
+                            << what << " code " << int(code) << ": " << value << " " << s.unit_text;
+                        // The trigger marker of that level stands on the trace.
+                        mode_current.trigger_mode = TRIG_MODE_REPEAT;
+                        mode_current.trigger_level = static_cast<f32>(steps * fs / 127.0);
+                        LevelMapping m{};
+                        ASSERT_EQ(sview_level_to_y(v.get(), &m), 0) << what << " code " << int(code);
+                        EXPECT_EQ(int(m.row), drawn[0]) << what << " code " << int(code) << ": marker";
+                        mode_current.trigger_mode = TRIG_MODE_OFF;
+                        ++levels;
+                    }
+                }
+    }
+    EXPECT_GT(levels, 3000);
 }

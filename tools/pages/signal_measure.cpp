@@ -3,7 +3,8 @@
 // the shown value is the firmware's own code: the preset table, the sample
 // period the acquisition set-up computes, the simulator's sampling with its
 // range clipping, codes and noise, and the code-to-volts conversion; the
-// shown value is then placed on the channel's scale as the screen places it.
+// shown value is then read off the channel's scale as the screen's traces
+// and cursors read it (scope/scale_map.h).
 #include "tools/pages/signal_measure.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "acquisition/sim.h"
 #include "board/bc_settings.h"
 #include "board/rtl_random.h"
+#include "scope/scale_map.h"
 
 namespace pages {
 
@@ -39,8 +41,9 @@ void load(int preset) {
 }
 
 // The screen's scale: a sample reads as the probe means it, (volts -
-// offset) / scale, as the scale's numbers beside the trace give it.
-double shown_value(double volts, const ProbeRecord& p) { return (volts - p.offset) / p.scale; }
+// offset) / scale, as the scale's numbers beside the trace and a cursor
+// laid on it give it.
+double shown_value(double volts, const ProbeRecord& p) { return static_cast<double>(scale_probe_value(volts, p)); }
 
 Record record(int preset, const Measure& m, int ch) {
     load(preset);
@@ -58,18 +61,21 @@ Record record(int preset, const Measure& m, int ch) {
     r.step = std::fabs(fs / probe.scale) / 127.0;
     r.dt_ms = static_cast<double>(p) * 1e-6;
     u64 from = 0, to = 2 * d;
-    bool wrap = true;
     if (m.to_ms >= 0.0) {
         from = static_cast<u64>(std::max(0.0, m.from_ms) * 1e6);
         to = std::min<u64>(static_cast<u64>(m.to_ms * 1e6), d);
-        wrap = false;
     }
     r.t0_ms = static_cast<double>(from) * 1e-6;
     rtl_srand(55);
     constexpr u64 most = 4000000;
-    if (d == 0 || (to - from) / p > most) return r;
-    for (u64 t = from; t < to; t += p) {
-        const u8 code = sim_sample(wave, wrap ? t % d : t, range);
+    if (d == 0 || to <= from || (to - from) / p > most) return r;
+    // The simulator's own steps: a repeating table wraps, a story told once
+    // holds its end.
+    const SimSteps steps(wave, p);
+    const u64 count = (to - from + p - 1) / p;
+    u64 t = steps.place(from);
+    for (u64 i = 0; i < count; ++i, t = steps.forward(t)) {
+        const u8 code = sim_sample(wave, t, range);
         const double volts = acq_code_to_volts(code, c.range, static_cast<u8>(ch + 1));
         double shown = shown_value(volts, probe);
         if (c.inverted) shown = -shown;

@@ -24,7 +24,8 @@ namespace pages {
 //                         next edge of CHANNEL2 through LEVEL2: the boost's
 //                         start on A to the switch-off kick on B
 // Levels are in the channel's shown unit; the window in ms of the signal's
-// table (to_ms < 0: the whole loop, played twice so that the seam counts).
+// table (to_ms < 0: the whole loop, played twice so that the seam counts;
+// a story told once holds its end the second time).
 struct Measure {
     std::string what;
     int channel = 0;
