@@ -12,8 +12,11 @@ target_link_libraries(obm_convert PRIVATE orba_obm_writer)
 
 # The renderer measures each test page's declared numbers on the test's own
 # signal: it links the firmware for its presets, acquisition and simulator.
-add_executable(page_render ${CMAKE_SOURCE_DIR}/tools/pages/page_render.cpp
-                           ${CMAKE_SOURCE_DIR}/tools/pages/signal_measure.cpp)
+set(ORBA_PAGE_RENDER_SOURCES canvas catalogue diagram figures layout_check number_check numbers page page_render
+    scope_sketch signal_measure source text wiring_check)
+list(TRANSFORM ORBA_PAGE_RENDER_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/tools/pages/)
+list(TRANSFORM ORBA_PAGE_RENDER_SOURCES APPEND .cpp)
+add_executable(page_render ${ORBA_PAGE_RENDER_SOURCES})
 target_link_libraries(page_render PRIVATE orba_obm_writer orba_firmware PkgConfig::FREETYPE)
 
 # English from the sources; every other language from the same sources and

@@ -4,7 +4,8 @@ names a control in other words than the screen fails with file:line, page and
 language; the screen's wording (in any letter case, inside a longer sentence)
 passes; a terms file whose phrase does not name its item is refused. The
 pages' own terms: a thing named otherwise than on the other pages, or a word
-the language avoids, fails the same way."""
+the language avoids, fails the same way, in a page catalogue and in the
+screen's own text table."""
 import os
 import subprocess
 import sys
@@ -154,7 +155,7 @@ class PageTerms(unittest.TestCase):
     def test_other_name_or_avoided_word_fails_with_place(self):
         cases = [
             ('**Пикът се достига бързо**: късо в бобината.', 'въздушна междина', 'хлабина',
-             'x.po:5: INJECTOR/PKHDV.OBM INJECTOR/PKHDVA.OBM [bg]: "shorted coil" has one name on every page: '
+             'x.po:5: INJECTOR/PKHDV.OBM INJECTOR/PKHDVA.OBM [bg]: "shorted coil" has one name on every page and screen: '
              'say "междунавивков" (page_terms.tsv:1)'),
             ('междунавивково късо', '**Импулсът е малък**: твърде голяма хлабина.', 'хлабина',
              'x.po:9: SENSORS/CKPINDUC.OBM [bg]: "хлабин": "хлабина" is the spark plug\'s gap: '
@@ -222,6 +223,53 @@ class NumberUnits(unittest.TestCase):
         self.assertEqual(rc, 1)
         self.assertIn('x.po:9: COMMUNIC/CANBUS.OBM [ru]: the numbers stand with other units than in English: '
                       '{rest} (no unit) where the English has {rest} V', err)
+
+    def test_a_placeholder_written_out_says_what_is_lacking(self):
+        # The spark line's levels written out as numbers: the translation no
+        # longer follows the signal, and the message names what it lacks.
+        rc, err = self.run_check('de', 'Abfall auf etwa 0 bis 2 V; Brennlinie von etwa 30 bis 60 V für '
+                                       '{time.lo} bis {time.hi} ms.',
+                                 'Beide Leitungen bei etwa **{rest} V**; CAN-High zwischen {rest} und {high} V.')
+        self.assertEqual(rc, 1)
+        self.assertIn('x.po:5: IGNITION/PRIMVOLT.OBM [de]: the translation lacks {level.hi} V, {level.lo} V of '
+                      'the English: write the placeholder, not its number', err)
+        self.assertNotIn(':  where', err)
+
+
+
+class ScreenTexts(unittest.TestCase):
+    """The pages' terms hold for the screen's texts too: the coolant test's
+    list entry reads as the refrigerant's temperature beside pages that name
+    the coolant."""
+    RULES = ('same\tcoolant\tsk\tchladiac\n'
+             'avoid\tsk\tchladiv\t-\t"chladivo" is the refrigerant: say "chladiaca kvapalina"\n')
+
+    def run_check(self, entry):
+        d = tempfile.mkdtemp()
+        texts(d, 'en', {136: 'Time base', 260: 'Coolant temperature signal'})
+        texts(d, 'sk', {136: 'Časová základňa', 260: entry})
+        with open(os.path.join(d, 'terms.tsv'), 'w', encoding='utf-8') as f:
+            f.write('136\n')
+        with open(os.path.join(d, 'page_terms.tsv'), 'w', encoding='utf-8') as f:
+            f.write(self.RULES)
+        po = os.path.join(d, 'x.po')
+        with open(po, 'w', encoding='utf-8') as f:
+            f.write('# empty catalogue\n')
+        r = subprocess.run([sys.executable, CHECK, '--lang', 'sk', '--terms', os.path.join(d, 'terms.tsv'),
+                            '--texts', d, '--page-terms', os.path.join(d, 'page_terms.tsv'), po],
+                           capture_output=True, text=True)
+        return r.returncode, r.stderr.replace(os.path.join(d, 'basic', 'sk.txt'), 'sk.txt')
+
+    def test_screen_text_with_the_pages_word_passes(self):
+        rc, err = self.run_check('Signál teploty chladiacej kvapaliny')
+        self.assertEqual(rc, 0, err)
+
+    def test_screen_text_with_another_word_fails_with_place(self):
+        rc, err = self.run_check('Signál teploty chladiva')
+        self.assertEqual(rc, 1)
+        self.assertIn('sk.txt:2: screen text 260 [sk]: "Coolant" has one name on every page and screen: '
+                      'say "chladiac" (page_terms.tsv:1)', err)
+        self.assertIn('sk.txt:2: screen text 260 [sk]: "chladiv": "chladivo" is the refrigerant', err)
 
 
 if __name__ == '__main__':

@@ -24,8 +24,10 @@ wording (e.g. "Normal") may use any of their translations.
 
 The same run holds the pages' own technical terms to one name per thing
 (data/pages/page_terms.tsv): a fault, a part or a phase that one page names
-in a language is named alike on every page, and a word that reads as a calque
-or means something else to a technician is not used:
+in a language is named alike on every page and on the screen (the Basic
+edition's text table, whose test names, titles and messages the user reads
+beside the pages), and a word that reads as a calque or means something else
+to a technician is not used:
   same<TAB>ENGLISH<TAB>LANG<TAB>WORD[|WORD...]
       a text whose English matches the regular expression ENGLISH (letter
       case aside) says one of the WORDs in LANG (letter case aside, as part
@@ -157,7 +159,8 @@ def page_term_errors(lang, path, line, refs, msgid, msgstr, same, avoid):
         m = pattern.search(msgid)
         if m and not any(w.casefold() in have for w in wanted):
             alts = ' or '.join(f'"{w}"' for w in wanted)
-            errors.append(f'{path}:{line}: {pages} [{lang}]: "{m.group(0)}" has one name on every page: '
+            errors.append(f'{path}:{line}: {pages} [{lang}]: "{m.group(0)}" has one name on every page '
+                          f'and screen: '
                           f'say {alts} (page_terms.tsv:{n})')
     for n, word, unless, why in avoid:
         if word.casefold() in have and not (unless and unless.search(msgid)):
@@ -212,8 +215,16 @@ def number_unit_errors(lang, path, line, refs, msgid, msgstr):
     said, meant = Counter(local), Counter(english)
     wrong = [f'{n} {u or "(no unit)"}' for n, u in sorted((said - meant).elements())]
     right = [f'{n} {u or "(no unit)"}' for n, u in sorted((meant - said).elements())]
-    return [f'{path}:{line}: {pages} [{lang}]: the numbers stand with other units than in English: '
-            f'{", ".join(wrong)} where the English has {", ".join(right)}']
+    where = f'{path}:{line}: {pages} [{lang}]: '
+    if not wrong:
+        # the placeholder gave way to a number written out: the page would
+        # no longer follow the signal
+        return [where + f'the translation lacks {", ".join(right)} of the English: write the placeholder, '
+                        f'not its number']
+    if not right:
+        return [where + f'the translation shows {", ".join(wrong)}, which the English does not']
+    return [where + f'the numbers stand with other units than in English: '
+                    f'{", ".join(wrong)} where the English has {", ".join(right)}']
 
 
 def fold(s):
@@ -248,6 +259,29 @@ def named_items(refs, msgid, by_english, bound, phrases):
     return found
 
 
+def screen_lines(path):
+    """Line number of each text id in a text table file."""
+    lines = {}
+    with open(path, encoding='utf-8') as f:
+        for n, line in enumerate(f, 1):
+            key = line.split('\t', 1)[0]
+            if '\t' in line and key.isdigit():
+                lines.setdefault(int(key), n)
+    return lines
+
+
+def screen_term_errors(lang, path, english, local, same, avoid):
+    """The page terms in the screen's own texts: a test named on the screen
+    as the pages name it, no word the language avoids."""
+    lines = screen_lines(path)
+    errors = []
+    for tid in sorted(local):
+        if tid in english and local[tid] != english[tid]:
+            errors += page_term_errors(lang, path, lines.get(tid, 0), [('screen', [f'screen text {tid}'])],
+                                       english[tid], local[tid], same, avoid)
+    return errors
+
+
 def check(lang, catalogues, terms, texts_dir, page_terms=None):
     ed = textgen.EDITIONS['B']
     english = textgen.read_texts(os.path.join(texts_dir, ed['folder'], 'en.txt'), TEXT_COUNT)
@@ -257,7 +291,8 @@ def check(lang, catalogues, terms, texts_dir, page_terms=None):
     for tid in sorted(items):
         by_english.setdefault(fold(english[tid]), []).append(tid)
     same, avoid = read_page_terms(page_terms, lang) if page_terms else ([], [])
-    errors = []
+    errors = screen_term_errors(lang, os.path.join(texts_dir, ed['folder'], lang + '.txt'), english, local,
+                                same, avoid)
     for path in catalogues:
         for line, refs, msgid, msgstr in read_catalogue(path):
             if not msgstr:
@@ -297,7 +332,7 @@ def main(argv):
     for e in errors:
         print(e, file=sys.stderr)
     if errors:
-        print(f'check_terms [{a.lang}]: {len(errors)} page texts name an interface item in other '
+        print(f'check_terms [{a.lang}]: {len(errors)} page or screen texts name an interface item in other '
               f'words than the screen, a thing in other words than the other pages, or a number '
               f'with another unit than the English', file=sys.stderr)
         return 1

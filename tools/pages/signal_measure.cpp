@@ -267,4 +267,18 @@ Measured measure(int preset, const Measure& m) {
     return out;
 }
 
+double resolution(int preset, const Measure& m) {
+    if (preset < 1 || preset >= PRESET_COUNT || m.channel < 0 || m.channel > 1) return 0.0;
+    load(preset);
+    const std::string& w = m.what;
+    double r = 0.0;
+    if (w == "max" || w == "min" || w == "mean" || w == "peaks") {
+        const ChannelSetup& c = mode_current.channel[m.channel];
+        r = std::fabs(mode_range_full_scale(c.range) / PROBE_TABLE[c.probe].scale) / 127.0;
+    } else {
+        r = static_cast<double>(acq_regs.period ? acq_regs.period : 1) * 1e-6;
+    }
+    return r * m.times;
+}
+
 }  // namespace pages

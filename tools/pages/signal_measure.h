@@ -56,4 +56,9 @@ Measured measure(int preset, const Measure& m);
 // not BASE with an SI prefix.
 double unit_factor(const std::string& unit, const std::string& base);
 
+// The finest step the screen shows of a measurement, in the unit `measure`
+// gives it: one code of the channel for a level, one sample period (ms) for
+// a time and for a frequency's period; times N included.
+double resolution(int preset, const Measure& m);
+
 }  // namespace pages

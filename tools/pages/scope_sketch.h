@@ -1,0 +1,16 @@
+// A waveform sketch: `scope H` ... `end` of a page.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/pages/page.h"
+#include "tools/pages/source.h"
+
+namespace pages {
+
+// Draws the sketch H pixels high from the lines of its block, and checks its
+// texts, scales and the numbers its spans and levels show.
+void scope(Page& pg, const std::string& where, int height, const std::vector<Line>& body);
+
+}  // namespace pages
