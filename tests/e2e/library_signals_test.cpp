@@ -12,28 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/graticule_reading.h"
 #include "tests/support/run_program.h"
 #include "tests/support/taps.h"
 
 using namespace orbatest;
+using orbatest::graticule::black_row;
 
 namespace {
 
 constexpr unsigned CHANNEL_A = 0x0000FF;
 constexpr unsigned CHANNEL_B = 0xFF0000;
-constexpr unsigned BLACK = 0x000000;
 constexpr int SWEEPS = 10;
-
-// The first row in [from, to) that is black across the graph: a graticule
-// edge.
-int black_row(const plat::RgbImage& img, int from, int to) {
-    for (int y = from; y < to; ++y) {
-        int n = 0;
-        for (int x = 150; x < 550; ++x) n += pixel(img, x, y) == BLACK;
-        if (n > 360) return y;
-    }
-    return -1;
-}
 
 // Channel A's trace over the graph: for each column that holds it, the
 // volts of its highest pixel on the test's 0..5 V scale.

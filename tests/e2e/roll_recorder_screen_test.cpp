@@ -10,9 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/graticule_reading.h"
 #include "tests/support/run_program.h"
 
 using namespace orbatest;
+using orbatest::graticule::border_column;
+using orbatest::graticule::trace_in_column;
+using orbatest::graticule::black_row;
 
 namespace {
 
@@ -53,30 +57,6 @@ std::string repeat(const char* s, int n) {
 std::string run_and_shoot(const std::string& name) {
     return "down 737 451\nwait 50\nup 737 451\nwait " + std::to_string(RUN_MS) + "\nshot " + name +
            ".png\n" + RUN_STOP;
-}
-
-// The column of the graticule's vertical border in [from, to]: the one with
-// the most black pixels down the graph.
-int border_column(const plat::RgbImage& img, int from, int to) {
-    int best = -1, most = 0;
-    for (int x = from; x <= to; ++x) {
-        int n = 0;
-        for (int y = 60; y < 400; ++y)
-            if (pixel(img, x, y) == BLACK) ++n;
-        if (n > most) {
-            most = n;
-            best = x;
-        }
-    }
-    return best;
-}
-
-bool trace_in_column(const plat::RgbImage& img, int x) {
-    for (int y = 45; y < 415; ++y) {
-        const unsigned c = pixel(img, x, y);
-        if (c == CHANNEL_A || c == CHANNEL_B) return true;
-    }
-    return false;
 }
 
 // Seconds of the axis the trace covers: a roll trace ends at the right edge
@@ -126,17 +106,6 @@ void check_spans(bool few_points) {
         const double span = trace_span(load_png(dir + "/" + c.name + ".png"), c.range, true);
         EXPECT_NEAR(span, RUN_MS / 1000.0, 0.02 * RUN_MS / 1000.0);
     }
-}
-
-// The first row in [from, to) that is black across the graph: a graticule
-// edge.
-int black_row(const plat::RgbImage& img, int from, int to) {
-    for (int y = from; y < to; ++y) {
-        int n = 0;
-        for (int x = 150; x < 550; ++x) n += pixel(img, x, y) == BLACK;
-        if (n > 360) return y;
-    }
-    return -1;
 }
 
 // The graticule's bottom edge: the first such row below the graph (the

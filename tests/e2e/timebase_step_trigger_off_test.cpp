@@ -5,15 +5,14 @@
 
 #include <string>
 
+#include "tests/support/graticule_reading.h"
 #include "tests/support/run_program.h"
 
 using namespace orbatest;
+using orbatest::graticule::border_column;
+using orbatest::graticule::trace_in_column;
 
 namespace {
-
-constexpr unsigned CHANNEL_A = 0x0000FF;
-constexpr unsigned CHANNEL_B = 0xFF0000;
-constexpr unsigned BLACK = 0x000000;
 
 const char* const BOOT = "wait 600\n";
 const char* const TIME_BASE = "tap 737 259\nwait 300\n";
@@ -40,30 +39,6 @@ const Case CASES[] = {
     {"lab_scope_down", "tap 400 170\nwait 300\ntap 737 306\nwait 300\ntap 150 244\nwait 200\ntap 605 105\nwait 300\n",
      RANGE_DOWN, 1000},
 };
-
-// The column of the graticule's vertical border in [from, to]: the one with
-// the most black pixels down the graph.
-int border_column(const plat::RgbImage& img, int from, int to) {
-    int best = -1, most = 0;
-    for (int x = from; x <= to; ++x) {
-        int n = 0;
-        for (int y = 60; y < 400; ++y)
-            if (pixel(img, x, y) == BLACK) ++n;
-        if (n > most) {
-            most = n;
-            best = x;
-        }
-    }
-    return best;
-}
-
-bool trace_in_column(const plat::RgbImage& img, int x) {
-    for (int y = 45; y < 415; ++y) {
-        const unsigned c = pixel(img, x, y);
-        if (c == CHANNEL_A || c == CHANNEL_B) return true;
-    }
-    return false;
-}
 
 }  // namespace
 
