@@ -97,6 +97,25 @@ u16 trace_y(u8 code, const TraceChannelScale& s) {
     return y <= 0 ? 0 : clamp_u16(y);
 }
 
+namespace {
+
+// A lane's row depends only on the sample code within one walk, and its
+// arithmetic is exact rather than cheap: each code is converted once.
+struct RowMemo {
+    u16 row[TRACE_MAX_LANES][256];
+    bool known[TRACE_MAX_LANES][256] = {};
+
+    u16 y(u8 lane, u8 code, const TraceChannelScale& s) {
+        if (!known[lane][code]) {
+            row[lane][code] = trace_y(code, s);
+            known[lane][code] = true;
+        }
+        return row[lane][code];
+    }
+};
+
+}  // namespace
+
 u32 trace_first_index(f32 start, f32 margin, f32 first_time, f32 dt) {
     const long double d = static_cast<long double>(start) - margin - first_time;
     if (!(d >= 0)) return 0;
@@ -107,10 +126,7 @@ u16 trace_walk_plain(const TraceWalk& w) {
     const long double lo = static_cast<long double>(w.start) - w.margin;
     const long double hi = static_cast<long double>(w.end) + w.margin;
     const u32 limit = walk_limit(w);
-    // A lane's row depends only on the sample code within one walk: each
-    // code is converted once.
-    u16 row[TRACE_MAX_LANES][256];
-    bool known[TRACE_MAX_LANES][256] = {};
+    RowMemo rows;
     f32 acc = w.accumulator;
     u16 j = 0;
     for (u32 k = w.first; k < limit && j < w.capacity; ++k) {
@@ -123,13 +139,8 @@ u16 trace_walk_plain(const TraceWalk& w) {
         const u16 x = trace_x(t, w.start, w.x_scale, w.split_x);
         for (u8 i = 0; i < w.lanes; ++i) {
             const TraceLane& l = w.lane[i];
-            const u8 code = l.buffer[lane_index(w, l, k)];
-            if (!known[i][code]) {
-                row[i][code] = trace_y(code, l.scale);
-                known[i][code] = true;
-            }
             l.out[j].x = x;
-            l.out[j].y = row[i][code];
+            l.out[j].y = rows.y(i, l.buffer[lane_index(w, l, k)], l.scale);
         }
         ++j;
     }
@@ -142,6 +153,7 @@ u16 trace_walk_peak(const TraceWalk& w) {
     const u32 limit = walk_limit(w);
     Extremes e[TRACE_MAX_LANES];
     for (Extremes& x : e) extremes_reset(x);
+    RowMemo rows;
     f32 acc = w.accumulator;
     u16 j = 0;
     for (u32 k = w.first; k < limit && j + 1 < w.capacity; ++k) {
@@ -172,9 +184,9 @@ u16 trace_walk_peak(const TraceWalk& w) {
             const f32 t0 = min_first ? e[i].min_time : e[i].max_time;
             const f32 t1 = min_first ? e[i].max_time : e[i].min_time;
             l.out[j].x = trace_x(t0, w.start, w.x_scale, w.split_x);
-            l.out[j].y = trace_y(c0, l.scale);
+            l.out[j].y = rows.y(i, c0, l.scale);
             l.out[j + 1].x = trace_x(t1, w.start, w.x_scale, w.split_x);
-            l.out[j + 1].y = trace_y(c1, l.scale);
+            l.out[j + 1].y = rows.y(i, c1, l.scale);
             extremes_reset(e[i]);
         }
         j = static_cast<u16>(j + 2);
