@@ -18,16 +18,11 @@ using namespace orbatest::taps;
 
 namespace {
 
-const std::string POWER_BACK = "tap 770 27\nwait 300\n";
 const std::string TIME_BASE = "tap 737 262\nwait 300\n";
-const std::string TRIGGER = "tap 737 305\nwait 300\n";
-const std::string DISPLAY = "tap 737 358\nwait 300\n";
 const std::string PANEL_OPEN = "tap 223 245\nwait 300\n";
 const std::string LIST_CLOSE = "tap 480 80\nwait 300\n";
 
-std::string row(int r) { return "tap 300 " + std::to_string(87 + 59 * r) + "\nwait 300\n"; }
 std::string tap(int x, int y) { return "tap " + std::to_string(x) + " " + std::to_string(y) + "\nwait 300\n"; }
-std::string shot(const std::string& name) { return "shot " + name + ".png\n"; }
 
 // The file error box: its blue title strip and the red icon at its left.
 bool error_box_shown(const std::string& png) {

@@ -16,9 +16,7 @@ namespace {
 
 const std::string BACK = "tap 770 28\nwait 300\n";
 
-std::string row(int r) { return "tap 300 " + std::to_string(87 + 59 * r) + "\nwait 300\n"; }
 std::string tap(int x, int y) { return "tap " + std::to_string(x) + " " + std::to_string(y) + "\nwait 150\n"; }
-std::string shot(const std::string& name) { return "shot " + name + ".png\n"; }
 
 // The settings a first start writes (English, backlight 5 min on, auto-off
 // 15 min on, keep setup off), with some fields changed.

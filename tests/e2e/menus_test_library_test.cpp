@@ -46,11 +46,6 @@ std::string group(int code) {
     return "tap " + std::to_string(x[(code - 1) % 3]) + " " + std::to_string(y[(code - 1) / 3]) + "\nwait 300\n";
 }
 
-// A list row (0 to 6), tapped left of the scroll arrows.
-std::string row(int r) { return "tap 300 " + std::to_string(87 + 59 * r) + "\nwait 300\n"; }
-
-std::string shot(const std::string& name) { return "shot " + name + ".png\n"; }
-
 // From the group screen: a test of group g, list row l, test row t started,
 // its running screen shot after 1.5 s, stopped and left back to the groups.
 std::string first_screen(int g, int l, int t, const std::string& name) {

@@ -21,12 +21,8 @@ xvfb_run=$1
 program=$(realpath "$2")
 shift 2
 lib=$(realpath "$(dirname "$0")/sdl_window_lib.sh")
-for tool in "$xvfb_run:xvfb" xdotool:xdotool xwd:x11-apps python3:python3; do
-  if ! command -v "${tool%%:*}" >/dev/null; then
-    echo "${tool%%:*} is missing (Debian package ${tool#*:}; scripts/setup-deps.sh installs it)"
-    exit 1
-  fi
-done
+. "$lib"
+require_window_tools "$xvfb_run"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

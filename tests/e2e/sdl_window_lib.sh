@@ -4,6 +4,18 @@
 # time: a loaded machine or a sanitizer build is slow, not wrong; a hang is
 # left to the test's timeout.
 
+# require_window_tools XVFB_RUN: ends the script, naming the package, when
+# a tool the window tests drive the program with is missing.
+require_window_tools() {
+  local tool
+  for tool in "$1:xvfb" xdotool:xdotool xwd:x11-apps python3:python3; do
+    if ! command -v "${tool%%:*}" >/dev/null; then
+      echo "${tool%%:*} is missing (Debian package ${tool#*:}; scripts/setup-deps.sh installs it)"
+      exit 1
+    fi
+  done
+}
+
 # start_program COMMAND...: runs it with stderr to err.txt; sets pid.
 start_program() {
   "$@" 2> err.txt & pid=$!

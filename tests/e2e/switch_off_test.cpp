@@ -43,7 +43,6 @@ const std::string FIRST_ROW = "tap 300 87\nwait 300\n";
 const std::string OPEN_VOLTMETER = "tap 638 170\nwait 300\n";
 const std::string OPEN_PICTURE = "tap 398 362\nwait 300\n";
 const std::string OPEN_MANUAL = "tap 666 380\nwait 800\n";
-std::string row(int r) { return "tap 300 " + std::to_string(87 + 59 * r) + "\nwait 300\n"; }
 
 const std::string SETTINGS = "/KEORBA/KEORBA.SET";
 const std::string STORED_SETUP = "/KEORBA/SYSTEM/LABSCOPE.ODM";

@@ -28,6 +28,15 @@ inline const std::string PANEL_SAVE = "tap 427 245\nwait 200\n";
 inline const std::string SAVE_OK = "tap 394 261\nwait 200\n";
 inline const std::string FIRST_FILE = "tap 325 130\nwait 500\n";
 
+// The scope screen's side menu bar and its power / back button.
+inline const std::string POWER_BACK = "tap 770 27\nwait 300\n";
+inline const std::string TRIGGER = "tap 737 305\nwait 300\n";
+inline const std::string DISPLAY = "tap 737 358\nwait 300\n";
+
+// Row R of a full-screen list or menu, and a screenshot into NAME.png.
+inline std::string row(int r) { return "tap 300 " + std::to_string(87 + 59 * r) + "\nwait 300\n"; }
+inline std::string shot(const std::string& name) { return "shot " + name + ".png\n"; }
+
 // The OK button of a message box.
 inline const std::string BOX_OK = "tap 400 300\nwait 300\n";
 
