@@ -28,16 +28,8 @@ u32 mode_load_preset(u32 n) {
 
     DeviceMode& m = mode_current;
     if (m.sampling_mode > SAMPLING_TWO_PASS) m.sampling_mode = SAMPLING_SINGLE;
-    if (m.sampling_mode != SAMPLING_SINGLE) {
-        m.pretrigger = 0.0f;
-    } else if (m.time_mode == TIME_MODE_SWEEP) {
-        if (m.trigger_mode == TRIG_MODE_OFF) m.pretrigger = 0.0f;
-    } else if (m.time_mode == TIME_MODE_ROLL) {
-        // The roll view ends at the newest sample.
-        m.pretrigger = m.roll_window;
-    } else {
-        m.pretrigger = 0.0f;
-    }
+    // The split views start without a pretrigger.
+    m.pretrigger = m.sampling_mode != SAMPLING_SINGLE ? 0.0f : mode_pretrigger_for(&m, m.pretrigger);
     afe_set_ranges(m.channel[0].range, m.channel[1].range);
     g_baseline_sum = mode_checksum(&mode_current);
     return g_baseline_sum;
@@ -49,12 +41,15 @@ u8 mode_is_modified() { return mode_checksum(&mode_current) != g_baseline_sum ? 
 
 u32 mode_get_preset_index() { return g_preset_index; }
 
-void mode_set_pretrigger(f32 seconds) {
-    // A sweep without a trigger records from its start: there is no trigger
-    // instant for a pretrigger to reach back from.
-    if (mode_current.time_mode == TIME_MODE_SWEEP && mode_current.trigger_mode == TRIG_MODE_OFF) seconds = 0.0f;
-    mode_current.pretrigger = seconds;
+f32 mode_pretrigger_for(const DeviceMode* m, f32 asked) {
+    switch (m->time_mode) {
+    case TIME_MODE_SWEEP: return m->trigger_mode == TRIG_MODE_OFF ? 0.0f : asked;
+    case TIME_MODE_ROLL: return m->roll_window;
+    default: return 0.0f;
+    }
 }
+
+void mode_set_pretrigger(f32 seconds) { mode_current.pretrigger = seconds; }
 
 void mode_set_trigger_level(f32 volts) { mode_current.trigger_level = volts; }
 

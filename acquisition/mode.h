@@ -118,7 +118,13 @@ u32 mode_checksum(const DeviceMode* m);
 void mode_mark_saved();
 u8 mode_is_modified();
 u32 mode_get_preset_index();
-// A sweep whose trigger is off keeps the pretrigger at 0.
+// The pretrigger a setup's time and trigger modes give it when `asked` is
+// asked for. Only a triggered sweep has a trigger instant for a pretrigger to
+// reach back from, and takes what is asked: a sweep whose trigger is off
+// records from its start (0), a roll view ends at its newest sample (the roll
+// window), a recorder records from its start (0, as for any other time mode).
+f32 mode_pretrigger_for(const DeviceMode* m, f32 asked);
+// Stores seconds as the pretrigger of mode_current, as they are.
 void mode_set_pretrigger(f32 seconds);
 void mode_set_trigger_level(f32 volts);
 f32 mode_get_trigger_level();

@@ -87,21 +87,8 @@ u8 tbpop_run(ScopeScreen* s) {
         const u8 old_mode = m.time_mode;
         tbpop_on_list(&p, x, y);
         if (m.time_mode != old_mode) {
-            if (m.time_mode == TIME_MODE_SWEEP) {
-                if (m.trigger_mode == TRIG_MODE_OFF) {
-                    mode_set_pretrigger(0.0f);
-                    acq_calc_pretrigger();
-                    s->trace.left_edge_time = 0.0f;
-                } else {
-                    mode_set_pretrigger(static_cast<f32>(static_cast<long double>(m.sweep_window) * 0.5L));
-                    acq_calc_pretrigger();
-                    s->trace.left_edge_time = scope_record_left_edge();
-                }
-            } else if (m.time_mode == TIME_MODE_ROLL) {
-                s->trace.left_edge_time = scope_record_left_edge();
-            } else {
-                s->trace.left_edge_time = 0.0f;
-            }
+            // A sweep gets its trigger in the middle of the window.
+            scope_place_trigger(s, 0.5f * m.sweep_window);
             acq_fill_channel(1, m.channel[0].range, 0.0f);
             acq_fill_channel(2, m.channel[1].range, 0.0f);
             s->data_present = 0;
@@ -109,25 +96,19 @@ u8 tbpop_run(ScopeScreen* s) {
 
         const f32 old_window = m.sweep_window;
         tbpop_on_step(&p, x, y);
-        if (m.time_mode == TIME_MODE_SWEEP) {
-            if (m.sweep_window != old_window) {
-                if (s->running) {
-                    // The trigger keeps its pixel column.
-                    const long double w = s->view.graticule.right - s->view.graticule.left;
-                    const long double px = std::trunc(m.pretrigger / (old_window / w));
-                    mode_set_pretrigger(static_cast<f32>(m.sweep_window / w * px));
-                } else {
-                    mode_set_pretrigger(static_cast<f32>(static_cast<long double>(m.sweep_window) * 0.5L));
-                }
-                acq_calc_pretrigger();
-                s->trace.left_edge_time = scope_record_left_edge();
+        if (m.time_mode != TIME_MODE_SWEEP) {
+            // Roll and recorder keep the pretrigger their mode gives, after
+            // every tap.
+            scope_place_trigger(s, m.pretrigger);
+        } else if (m.sweep_window != old_window) {
+            if (s->running) {
+                // The trigger keeps its pixel column.
+                const long double w = s->view.graticule.right - s->view.graticule.left;
+                const long double px = std::trunc(m.pretrigger / (old_window / w));
+                scope_place_trigger(s, static_cast<f32>(m.sweep_window / w * px));
+            } else {
+                scope_place_trigger(s, 0.5f * m.sweep_window);
             }
-        } else if (m.time_mode == TIME_MODE_ROLL) {
-            mode_set_pretrigger(m.roll_window);
-            s->trace.left_edge_time = scope_record_left_edge();
-        } else if (m.time_mode == TIME_MODE_RECORDER) {
-            mode_set_pretrigger(0.0f);
-            s->trace.left_edge_time = 0.0f;
         }
 
         tbpop_on_slider(&p, x, y);
@@ -290,16 +271,13 @@ void tbpop_on_list(TimebasePopup* p, u16 x, u16 y) {
     if (list_hit(&p->mode_list, x, y) != LIST_HIT_ITEM) return;
     DeviceMode& m = mode_current;
     switch (p->mode_list.selected_item_id) {
-    case 2:
-        m.time_mode = TIME_MODE_ROLL;
-        mode_set_pretrigger(m.roll_window);
-        break;
-    case 3:
-        m.time_mode = TIME_MODE_RECORDER;
-        mode_set_pretrigger(0.0f);
-        break;
+    case 2: m.time_mode = TIME_MODE_ROLL; break;
+    case 3: m.time_mode = TIME_MODE_RECORDER; break;
     default: m.time_mode = TIME_MODE_SWEEP; break;
     }
+    // A sweep's pretrigger is left to the caller, which knows the trigger's
+    // place.
+    if (m.time_mode != TIME_MODE_SWEEP) mode_set_pretrigger(mode_pretrigger_for(&m, m.pretrigger));
     tbpop_layout_list(p);
     tbpop_draw(p);
 }

@@ -68,9 +68,8 @@ void clear_buffers() {
     acq_fill_channel(2, mode_current.channel[1].range, 0.0f);
 }
 
-void set_half_window_pretrigger() {
-    mode_set_pretrigger(static_cast<f32>(static_cast<long double>(mode_current.sweep_window) * 0.5L));
-}
+// The middle of the sweep window (halving is exact).
+f32 half_window() { return 0.5f * mode_current.sweep_window; }
 
 }  // namespace
 
@@ -88,15 +87,7 @@ u8 trigpop_run(ScopeScreen* s) {
         const u8 old = m.trigger_mode;
         trigpop_on_tap(&p, x, y);
         if (m.trigger_mode == old || m.time_mode != TIME_MODE_SWEEP) return;
-        if (m.trigger_mode == TRIG_MODE_OFF) {
-            mode_set_pretrigger(0.0f);
-            acq_calc_pretrigger();
-            s->trace.left_edge_time = 0.0f;
-        } else {
-            set_half_window_pretrigger();
-            acq_calc_pretrigger();
-            s->trace.left_edge_time = scope_record_left_edge();
-        }
+        scope_place_trigger(s, half_window());
         s->data_present = 0;
     });
 }
@@ -216,19 +207,11 @@ void trigpop_on_tap(TriggerPopup* p, u16 x, u16 y) {
     DeviceMode& m = mode_current;
     if (list_hit(&p->mode_list, x, y) == LIST_HIT_ITEM) {
         switch (p->mode_list.selected_item_id) {
-        case 2:
-            m.trigger_mode = TRIG_MODE_OFF;
-            mode_set_pretrigger(0.0f);
-            break;
-        case 3:
-            m.trigger_mode = TRIG_MODE_SINGLE;
-            set_half_window_pretrigger();
-            break;
-        default:
-            m.trigger_mode = TRIG_MODE_REPEAT;
-            set_half_window_pretrigger();
-            break;
+        case 2: m.trigger_mode = TRIG_MODE_OFF; break;
+        case 3: m.trigger_mode = TRIG_MODE_SINGLE; break;
+        default: m.trigger_mode = TRIG_MODE_REPEAT; break;
         }
+        mode_set_pretrigger(mode_pretrigger_for(&m, half_window()));
         acq_calc_pretrigger();
         clear_buffers();
         trigpop_draw(p);

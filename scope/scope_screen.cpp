@@ -197,6 +197,15 @@ void scope_layout(ScopeScreen* s) {
     clock_reset(c);
 }
 
+void scope_move_time_axis(ScopeScreen* s, f32 left_edge) {
+    ScopeView* v = &s->view;
+    sview_clear_time_numbers(v);
+    s->trace.left_edge_time = left_edge;
+    v->left_edge_time = left_edge;
+    sview_setup_time_axis(v);
+    sview_redraw_time_numbers(v);
+}
+
 void scope_redraw_all(ScopeScreen* s) {
     fill(&s->ctx, s->screen, SCREEN_FILL);
     outline(&s->ctx, s->screen, SCREEN_FILL);

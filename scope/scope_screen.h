@@ -85,6 +85,10 @@ constexpr u16 SCOPE_BLINK_TIMER = 7;
 // ---------------------------------------------------------------- layout and bar
 void scope_layout(ScopeScreen* s);
 void scope_redraw_all(ScopeScreen* s);
+// Moves the time axis to a new left edge, s, and draws its numbers there.
+// Only the axis changes, not the layout (a new layout would restart a
+// running stream): the grid, the traces and the markers are the caller's.
+void scope_move_time_axis(ScopeScreen* s, f32 left_edge);
 void scope_menu_layout(ScopeScreen* s);
 void scope_menu_defaults(ScopeScreen* s);
 void scope_cursor_defaults(ScopeScreen* s);
@@ -126,11 +130,17 @@ u8 scope_run_screen();
 // the live one it keeps aside.
 const DeviceMode* scope_kept_setup();
 // The time at the graticule's left edge for a record taken with the current
-// setup: the trigger instant lies the setup's pretrigger into the window, in
-// every sampling and time mode. The live screen places each record by it and
-// the stored-waveform viewer places a loaded file's record by it, so a file
+// setup: the trigger instant lies the pretrigger the setup takes
+// (mode_pretrigger_for) into the window, in every sampling and time mode, so
+// a roll view ends at time 0 and a recorder starts at it. The live screen
+// places each record by it, from its first picture on, and the
+// stored-waveform viewer places a loaded file's record by it, so a file
 // opens with the axis and traces it was recorded with.
 f32 scope_record_left_edge();
+// Puts the trigger `asked` s into the window where the setup takes a
+// pretrigger (mode_pretrigger_for decides what it gets): the setup's
+// pretrigger, the request's pretrigger samples and the record's left edge.
+void scope_place_trigger(ScopeScreen* s, f32 asked);
 void scope_refresh(ScopeScreen* s);
 void scope_refresh_single(ScopeScreen* s);
 void scope_refresh_split(ScopeScreen* s);

@@ -74,9 +74,7 @@ bool time_tap_zone(const ScopeView* v, s32 x, s32 y) {
 }
 
 void apply_pretrigger(ScopeScreen* s, f32 pretrigger) {
-    mode_set_pretrigger(pretrigger);
-    acq_calc_pretrigger();
-    s->trace.left_edge_time = scope_record_left_edge();
+    scope_place_trigger(s, pretrigger);
     if (s->data_present) trace_build(&s->trace);
 }
 
@@ -91,18 +89,10 @@ bool pan(ScopeScreen* s, GestureState* g, bool sweep) {
     const f32 shift = static_cast<f32>(span * g->abs_dx / (gr.right - gr.left));
     sview_erase_traces(v);
     sview_erase_grid(v);
-    sview_clear_time_numbers(v);
     if (sweep) sview_erase_trigger_time_marker(v);
     sview_erase_cursor_lines(v);
-    if (g->direction == GESTURE_DIR_RIGHT)
-        s->trace.left_edge_time -= shift;
-    else
-        s->trace.left_edge_time += shift;
-    scope_layout(s);
-    sview_draw_time_numbers(v);
-    // The cleared band of the numbers reaches into the time unit's label.
-    sview_draw_time_unit(v);
-    sview_draw_time_ticks(v);
+    const f32 edge = s->trace.left_edge_time;
+    scope_move_time_axis(s, g->direction == GESTURE_DIR_RIGHT ? edge - shift : edge + shift);
     sview_draw_grid(v);
     trace_build(&s->trace);
     if (sweep) {

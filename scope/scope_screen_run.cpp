@@ -35,6 +35,13 @@ void take_snapshot(ScopeScreen* s, u8 set_captured) {
     s->trace.stream_oldest = acq_stream_samples > kept ? acq_stream_samples - kept : 0;
 }
 
+// The traces built even when the stream brought no sample since the last
+// picture, as after a layout.
+void build_traces_anew(ScopeScreen* s) {
+    acq_latch_stream_position();
+    trace_build(&s->trace);
+}
+
 // A running record keeps its newest sample on the screen: when it reaches
 // the right edge the view moves on by whole divisions, so the axis keeps
 // round numbers and is drawn anew only once a division. True when it moved
@@ -49,23 +56,10 @@ bool follow_record(ScopeScreen* s) {
     const long double division = window / divisions;
     if (!(division > 0) || newest < static_cast<long double>(s->trace.left_edge_time) + window) return false;
     const long double moved = (std::floor((newest - window) / division) + 1) * division;
-    // Only the axis changes: the grid's lines stay in their columns, and a
-    // new layout would restart the stream.
-    ScopeView* v = &s->view;
-    sview_clear_time_numbers(v);
-    s->trace.left_edge_time = static_cast<f32>(moved);
-    v->left_edge_time = s->trace.left_edge_time;
-    sview_setup_time_axis(v);
-    sview_draw_time_numbers(v);
-    // The cleared band of the numbers reaches into the time unit's label
-    // and the ticks.
-    sview_draw_time_unit(v);
-    sview_draw_time_ticks(v);
-    sview_draw_cursor_readout(v);
-    // The moved axis needs its picture even when no sample came since the
-    // last one.
-    acq_request.latched_position = static_cast<u16>(acq_snapshot.regs.stream_position + 1);
-    trace_build(&s->trace);
+    // Whole divisions: the grid's lines stay in their columns.
+    scope_move_time_axis(s, static_cast<f32>(moved));
+    sview_draw_cursor_readout(&s->view);
+    build_traces_anew(s);
     return true;
 }
 
@@ -158,10 +152,7 @@ void start_running(ScopeScreen* s) {
     sview_clear_time_numbers(v);
     sview_erase_trigger_time_marker(v);
     scope_layout(s);
-    sview_draw_time_numbers(v);
-    // The cleared band of the numbers reaches into the time unit's label.
-    sview_draw_time_unit(v);
-    sview_draw_time_ticks(v);
+    sview_redraw_time_numbers(v);
     sview_draw_grid(v);
     sview_draw_trigger_level_marker(v);
     sview_draw_trigger_time_marker(v);
@@ -264,10 +255,16 @@ u8 dispatch_menu_code(ScopeScreen* s, u8 code) {
 
 const DeviceMode* scope_kept_setup() { return setup_aside ? setup_aside : &mode_current; }
 f32 scope_record_left_edge() {
-    // A sweep without a trigger starts at time 0, whatever pretrigger a
-    // setup stored before brings along.
-    if (mode_current.time_mode == TIME_MODE_SWEEP && mode_current.trigger_mode == TRIG_MODE_OFF) return 0.0f;
-    return -mode_current.pretrigger;
+    // Not the stored pretrigger as it stands: a setup stored before, or a
+    // file, may bring one its time or trigger mode does not take. Subtracted
+    // from 0 so that no pretrigger gives +0, not an axis that starts at -0.
+    return 0.0f - mode_pretrigger_for(&mode_current, mode_current.pretrigger);
+}
+
+void scope_place_trigger(ScopeScreen* s, f32 asked) {
+    mode_set_pretrigger(mode_pretrigger_for(&mode_current, asked));
+    acq_calc_pretrigger();
+    s->trace.left_edge_time = scope_record_left_edge();
 }
 
 void scope_stop_stream(ScopeScreen* s) {
@@ -378,10 +375,8 @@ u8 scope_run_screen() {
 
     s->screen = Rect{0, 0, 799, 479};
     s->bar_open = 1;
-    const bool triggered_sweep = mode_current.sampling_mode == SAMPLING_SINGLE &&
-                                 mode_current.time_mode == TIME_MODE_SWEEP &&
-                                 mode_current.trigger_mode != TRIG_MODE_OFF;
-    s->trace.left_edge_time = triggered_sweep ? scope_record_left_edge() : 0.0f;
+    // The axis a run or the time base would give, from the first picture on.
+    s->trace.left_edge_time = scope_record_left_edge();
     scope_saved_state.mode = mode_current;
 
     scope_cursor_defaults(s);

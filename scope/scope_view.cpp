@@ -518,6 +518,12 @@ void sview_draw_time_numbers(ScopeView* v) {
     for (u16 i = 0; i < count; ++i) text_draw(&v->context, numbers[i].text, -1, numbers[i].left, top, 0);
 }
 
+void sview_redraw_time_numbers(ScopeView* v) {
+    sview_draw_time_numbers(v);
+    sview_draw_time_unit(v);
+    sview_draw_time_ticks(v);
+}
+
 void sview_clear_time_numbers(ScopeView* v) {
     s32 x0, x1;
     sview_time_number_band(v, &x0, &x1);

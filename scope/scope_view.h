@@ -202,6 +202,9 @@ void sview_clear_time_numbers(ScopeView* v);
 void sview_draw_scale_numbers(ScopeView* v);
 void sview_clear_scale_numbers(ScopeView* v);
 void sview_draw_time_unit(ScopeView* v);
+// The time numbers, drawn anew after sview_clear_time_numbers, with the time
+// unit's label and the ticks, into which the cleared band reaches.
+void sview_redraw_time_numbers(ScopeView* v);
 void sview_draw_channel_a_name(ScopeView* v);
 void sview_draw_channel_b_name(ScopeView* v);
 
