@@ -18,10 +18,6 @@ using namespace orbatest::taps;
 
 namespace {
 
-const std::string TIME_BASE = "tap 737 262\nwait 300\n";
-const std::string PANEL_OPEN = "tap 223 245\nwait 300\n";
-const std::string LIST_CLOSE = "tap 480 80\nwait 300\n";
-
 std::string tap(int x, int y) { return "tap " + std::to_string(x) + " " + std::to_string(y) + "\nwait 300\n"; }
 
 // The file error box: its blue title strip and the red icon at its left.
@@ -38,7 +34,7 @@ bool save_confirmed(const std::string& png) {
            pixel(img, 400, 150) == 0xFFFFFFu;
 }
 
-const std::string KEEP_ON = OPEN_SETUP + row(3) + SETUP_BACK;
+const std::string KEEP_ON = OPEN_SETUP + row(3) + BACK;
 const std::string STOPPED_SCOPE = OPEN_SCOPE + RUN_STOP + "wait 500\n" + RUN_STOP;
 
 }  // namespace
@@ -53,14 +49,14 @@ TEST(CardFolderSync, AChangeTheCardTookWithAnErrorStaysOnScreenAndTheBoxSaysSo) 
         std::vector<const char*> shots;  // taken in rest, the same on both cards
     } cases[] = {
         // Still English on the screen while the card holds German: the fault.
-        {"language", "", OPEN_SETUP + row(0), row(0), shot("after") + SETUP_BACK + shot("main"),
+        {"language", "", OPEN_SETUP + row(0), row(0), shot("after") + BACK + shot("main"),
          {"after", "main"}},
-        {"keep_setup_on", "", OPEN_SETUP, row(3), shot("after") + SETUP_BACK, {"after"}},
+        {"keep_setup_on", "", OPEN_SETUP, row(3), shot("after") + BACK, {"after"}},
         // Off is stored, so the stored setup goes as well.
         {"keep_setup_off", BOOT + KEEP_ON + OPEN_SCOPE + SCOPE_EXIT + CLOSE, OPEN_SETUP, row(3),
-         shot("after") + SETUP_BACK, {"after"}},
+         shot("after") + BACK, {"after"}},
         {"backlight_switch", "", OPEN_SETUP + row(2), tap(50, 202),
-         shot("after") + POWER_BACK + SETUP_BACK, {"after"}},
+         shot("after") + BACK + BACK, {"after"}},
         {"cursors", "", STOPPED_SCOPE + DISPLAY, tap(450, 211), shot("after") + DISPLAY + shot("scope") + SCOPE_EXIT,
          {"after", "scope"}},
         {"points_per_screen", "", STOPPED_SCOPE + TIME_BASE, tap(380, 340),

@@ -28,11 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string OPEN_MANUAL = "tap 666 380\nwait 800\n";
-const std::string MANUAL_TOPIC = "tap 300 220\nwait 800\n";  // the first topic of the contents
-const std::string VIEWER_BACK = "tap 775 77\nwait 800\n";
-const std::string VIEWER_EXIT = "tap 775 25\nwait 800\n";
-
 const char* const HISTORY = "KEORBA/SYSTEM/TEMP/HELPHIST.TMP";
 constexpr unsigned long long HUGE_HISTORY = 4ull << 30;
 
@@ -130,8 +125,8 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 // written beside the history, and the help works as always. The times are
 // printed for comparison, not judged.
 TEST(CardLeftovers, AHugeLockedHelpHistoryCostsTheStartAndTheHelpNothing) {
-    const std::string script = BOOT + "shot menu.png\n" + OPEN_MANUAL + "shot contents.png\n" + MANUAL_TOPIC +
-                               "shot topic.png\n" + VIEWER_BACK + "shot back.png\n" + VIEWER_EXIT +
+    const std::string script = BOOT + "shot menu.png\n" + OPEN_MANUAL + "shot contents.png\n" + HELP_TOPIC +
+                               "shot topic.png\n" + HELP_BACK + "shot back.png\n" + HELP_EXIT +
                                "shot main.png\n" + CLOSE;
     const std::string base = scratch_dir();
     double took[2] = {0, 0};
@@ -202,9 +197,9 @@ TEST(CardLeftovers, ReadOnlyTemporariesLeftOnTheCardBlockNoStore) {
     // settings again; leaving the scope stores its setup; the file button
     // stores a waveform; back in the help removes a page from the history.
     const auto r = run_headless(program_path('B'), dir,
-                                BOOT + OPEN_SETUP + KEEP_SETUP + "shot keep.png\n" + SETUP_BACK + OPEN_SCOPE +
+                                BOOT + OPEN_SETUP + KEEP_SETUP + "shot keep.png\n" + BACK + OPEN_SCOPE +
                                     RUN_STOP + "wait 500\n" + RUN_STOP + FILE_BUTTON + PANEL_SAVE + SAVE_OK +
-                                    SCOPE_EXIT + OPEN_MANUAL + MANUAL_TOPIC + VIEWER_BACK + VIEWER_EXIT + CLOSE);
+                                    SCOPE_EXIT + OPEN_MANUAL + HELP_TOPIC + HELP_BACK + HELP_EXIT + CLOSE);
     ASSERT_EQ(r.status, 0) << r.err;
 
     const std::string settings = read_file(dir + "/KEORBA/KEORBA.SET");

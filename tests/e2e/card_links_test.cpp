@@ -23,11 +23,6 @@ namespace {
 // Every run ends with the display going away: the instrument switches off
 // from whatever screen is open, so a box nobody answers cannot hold a run.
 const std::string DISCONNECT = "wait 200\ndisconnect\n";
-const std::string PANEL_OPEN = "tap 223 245\nwait 300\n";
-const std::string OPEN_MANUAL = "tap 666 380\nwait 800\n";
-const std::string FIRST_TOPIC = "tap 300 220\nwait 800\n";
-const std::string VIEWER_BACK = "tap 775 77\nwait 800\n";
-const std::string VIEWER_EXIT = "tap 775 25\nwait 800\n";
 
 const std::string SAVE = OPEN_SCOPE + RUN_STOP + "wait 500\n" + RUN_STOP + FILE_BUTTON + PANEL_SAVE + SAVE_OK;
 
@@ -82,7 +77,7 @@ TEST_P(CardLinks, NothingOutsideTheCardIsWrittenAndTheCardKeepsItsOwnFiles) {
     fs::create_directories(outside);
     // A card that has been used: the setup is kept, one waveform is stored.
     const auto used = run_headless(program_path('B'), dir.string(),
-                                   BOOT + OPEN_SETUP + KEEP_SETUP + SETUP_BACK + SAVE + SCOPE_EXIT + CLOSE);
+                                   BOOT + OPEN_SETUP + KEEP_SETUP + BACK + SAVE + SCOPE_EXIT + CLOSE);
     ASSERT_EQ(used.status, 0) << used.err;
     ASSERT_EQ(read_file((dir / "KEORBA/KEORBA.SET").string())[26], 1) << "the setup is not kept";
     ASSERT_TRUE(fs::is_regular_file(dir / "KEORBA/SYSTEM/LABSCOPE.ODM"));
@@ -117,7 +112,7 @@ TEST_P(CardLinks, NothingOutsideTheCardIsWrittenAndTheCardKeepsItsOwnFiles) {
         {"save", BOOT + SAVE + "shot saved.png\n"},
         {"list", BOOT + OPEN_SCOPE + FILE_BUTTON + PANEL_OPEN},
         {"leave_scope", BOOT + OPEN_SCOPE + SCOPE_EXIT},
-        {"manual", BOOT + OPEN_MANUAL + FIRST_TOPIC + VIEWER_BACK + FIRST_TOPIC + VIEWER_EXIT},
+        {"manual", BOOT + OPEN_MANUAL + HELP_TOPIC + HELP_BACK + HELP_TOPIC + HELP_EXIT},
     };
     for (const Run& run : runs) {
         SCOPED_TRACE(run.name);

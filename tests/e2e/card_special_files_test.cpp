@@ -30,9 +30,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string PANEL_OPEN = "tap 223 245\nwait 200\n";
-const std::string VIEWER_EXIT = "tap 737 52\nwait 300\n";
-
 const char* const SETTINGS = "KEORBA/KEORBA.SET";
 const char* const STORED_SETUP = "KEORBA/SYSTEM/LABSCOPE.ODM";
 // In the first row of the list, were it offered there; the stored file is

@@ -18,11 +18,7 @@ using namespace orbatest::taps;
 
 namespace {
 
-const std::string TIME_BASE = "tap 737 262\nwait 300\n";
-const std::string PANEL_OPEN = "tap 223 245\nwait 300\n";
-const std::string VIEWER_DELETE = "tap 27 15\nwait 300\n";
 const std::string DELETE_YES = "tap 258 316\nwait 400\n";
-const std::string VIEWER_EXIT = "tap 737 52\nwait 300\n";
 
 std::string tap(int x, int y) { return "tap " + std::to_string(x) + " " + std::to_string(y) + "\nwait 300\n"; }
 
@@ -66,7 +62,7 @@ TEST(CardWriteFaults, ADeleteTheCardRefusesIsReportedAndTheViewerStays) {
                                     BOOT + OPEN_SCOPE + FILE_BUTTON + PANEL_OPEN + FIRST_FILE + shot("viewer") +
                                         VIEWER_DELETE + DELETE_YES + shot("refused") + BOX_OK + "wait 300\n" +
                                         shot("after") + VIEWER_EXIT + FILE_BUTTON + PANEL_OPEN + shot("list") +
-                                        "tap 480 80\nwait 300\n" + SCOPE_EXIT + CLOSE);
+                                        LIST_CLOSE + SCOPE_EXIT + CLOSE);
         ASSERT_EQ(r.status, 0) << r.err;
     }
     EXPECT_EQ(read_file(file), before);
@@ -150,7 +146,7 @@ TEST(CardWriteFaults, KeepSetupSwitchShowsWhatTheCardHoldsAndKeepsWhatItReliesOn
         const std::string stored = dir + "/KEORBA/SYSTEM/LABSCOPE.ODM";
         // The scope stores its setup when it is left with the switch on.
         const auto prepared = run_headless(program_path('B'), dir,
-                                           BOOT + (c.keep ? OPEN_SETUP + row(3) + SETUP_BACK : std::string()) +
+                                           BOOT + (c.keep ? OPEN_SETUP + row(3) + BACK : std::string()) +
                                                OPEN_SCOPE + SCOPE_EXIT + CLOSE);
         ASSERT_EQ(prepared.status, 0) << prepared.err;
         ASSERT_EQ(file_exists(stored), c.keep);
@@ -162,7 +158,7 @@ TEST(CardWriteFaults, KeepSetupSwitchShowsWhatTheCardHoldsAndKeepsWhatItReliesOn
             const CardWriteProtect locked(c.protect);
             const auto r = run_headless(program_path('B'), dir,
                                         BOOT + OPEN_SETUP + shot("before") + row(3) + shot("box") + BOX_OK +
-                                            shot("after") + SETUP_BACK + CLOSE);
+                                            shot("after") + BACK + CLOSE);
             ASSERT_EQ(r.status, 0) << r.err;
         }
         EXPECT_TRUE(error_box_shown(dir + "/box.png"));
@@ -206,7 +202,7 @@ TEST(CardWriteFaults, AStoredSetupTheCardRefusesIsSaidWhenTheScopeIsLeft) {
         const std::string dir = base + "/" + c.name;
         const std::string stored = dir + "/KEORBA/SYSTEM/LABSCOPE.ODM";
         const auto prepared =
-            run_headless(program_path('B'), dir, BOOT + OPEN_SETUP + row(3) + SETUP_BACK + OPEN_SCOPE + SCOPE_EXIT + CLOSE);
+            run_headless(program_path('B'), dir, BOOT + OPEN_SETUP + row(3) + BACK + OPEN_SCOPE + SCOPE_EXIT + CLOSE);
         ASSERT_EQ(prepared.status, 0) << prepared.err;
         ASSERT_TRUE(file_exists(stored));
         const std::string before = read_file(stored);
@@ -238,12 +234,12 @@ TEST(CardWriteFaults, AStoredSetupTheCardRefusesIsSaidWhenTheScopeIsLeft) {
 // setup: switching keep-setup off stores the switch and leaves the folder.
 TEST(CardWriteFaults, SwitchingKeepSetupOffLeavesAFolderNamedLikeTheStoredSetup) {
     const std::string dir = scratch_dir();
-    const auto on = run_headless(program_path('B'), dir, BOOT + OPEN_SETUP + row(3) + SETUP_BACK + CLOSE);
+    const auto on = run_headless(program_path('B'), dir, BOOT + OPEN_SETUP + row(3) + BACK + CLOSE);
     ASSERT_EQ(on.status, 0) << on.err;
     const std::string folder = dir + "/KEORBA/SYSTEM/LABSCOPE.ODM";
     std::filesystem::create_directory(folder);
     const auto off = run_headless(program_path('B'), dir,
-                                  BOOT + OPEN_SETUP + shot("before") + row(3) + shot("after") + SETUP_BACK + CLOSE);
+                                  BOOT + OPEN_SETUP + shot("before") + row(3) + shot("after") + BACK + CLOSE);
     ASSERT_EQ(off.status, 0) << off.err;
     EXPECT_FALSE(error_box_shown(dir + "/after.png"));
     EXPECT_FALSE(same(dir, "after", "before"));
@@ -265,14 +261,14 @@ TEST(CardWriteFaults, SettingsScreensShowNoChangeTheCardRefused) {
         std::string again;   // the screen once more, shot "again", and back
     } cases[] = {
         // The language list returns to the setup menu, still in English.
-        {"language", OPEN_SETUP + shot("before") + row(0), row(0), SETUP_BACK,
-         OPEN_SETUP + shot("again") + SETUP_BACK},
-        {"backlight_switch", OPEN_SETUP + row(2) + shot("before"), tap(50, 202), POWER_BACK + SETUP_BACK,
-         OPEN_SETUP + row(2) + shot("again") + POWER_BACK + SETUP_BACK},
-        {"backlight_minutes", OPEN_SETUP + row(2) + shot("before"), tap(120, 202), POWER_BACK + SETUP_BACK,
-         OPEN_SETUP + row(2) + shot("again") + POWER_BACK + SETUP_BACK},
-        {"auto_off_minutes", OPEN_SETUP + row(2) + shot("before"), tap(739, 202), POWER_BACK + SETUP_BACK,
-         OPEN_SETUP + row(2) + shot("again") + POWER_BACK + SETUP_BACK},
+        {"language", OPEN_SETUP + shot("before") + row(0), row(0), BACK,
+         OPEN_SETUP + shot("again") + BACK},
+        {"backlight_switch", OPEN_SETUP + row(2) + shot("before"), tap(50, 202), BACK + BACK,
+         OPEN_SETUP + row(2) + shot("again") + BACK + BACK},
+        {"backlight_minutes", OPEN_SETUP + row(2) + shot("before"), tap(120, 202), BACK + BACK,
+         OPEN_SETUP + row(2) + shot("again") + BACK + BACK},
+        {"auto_off_minutes", OPEN_SETUP + row(2) + shot("before"), tap(739, 202), BACK + BACK,
+         OPEN_SETUP + row(2) + shot("again") + BACK + BACK},
         {"points_per_screen", OPEN_SCOPE + TIME_BASE + shot("before"), tap(380, 340), TIME_BASE + SCOPE_EXIT,
          OPEN_SCOPE + TIME_BASE + shot("again") + TIME_BASE + SCOPE_EXIT},
         {"trace_style", OPEN_SCOPE + DISPLAY + shot("before"), tap(150, 268), DISPLAY + SCOPE_EXIT,
@@ -350,11 +346,11 @@ TEST(CardWriteFaults, AReadOnlyFileIsRemovedNoMoreThanOnALockedCard) {
     } cases[] = {
         {"waveform", SAVE_ONE, "KEORBA/OWFFILES/00000001.OWF", "KEORBA/OWFFILES",
          OPEN_SCOPE + FILE_BUTTON + PANEL_OPEN + FIRST_FILE + VIEWER_DELETE + DELETE_YES + shot("box"),
-         shot("after") + VIEWER_EXIT + FILE_BUTTON + PANEL_OPEN + shot("list") + "tap 480 80\nwait 300\n" +
+         shot("after") + VIEWER_EXIT + FILE_BUTTON + PANEL_OPEN + shot("list") + LIST_CLOSE +
              SCOPE_EXIT},
-        {"stored_setup", BOOT + OPEN_SETUP + row(3) + SETUP_BACK + OPEN_SCOPE + SCOPE_EXIT + CLOSE,
+        {"stored_setup", BOOT + OPEN_SETUP + row(3) + BACK + OPEN_SCOPE + SCOPE_EXIT + CLOSE,
          "KEORBA/SYSTEM/LABSCOPE.ODM", "KEORBA/SYSTEM", OPEN_SETUP + row(3) + shot("box"),
-         shot("after") + SETUP_BACK},
+         shot("after") + BACK},
     };
     const std::string base = scratch_dir();
     for (const Case& c : cases) {

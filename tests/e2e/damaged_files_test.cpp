@@ -20,20 +20,12 @@
 #include "editions/edition.h"
 #include "tests/support/damaged_setups.h"
 #include "tests/support/run_program.h"
+#include "tests/support/taps.h"
 
 using namespace orbatest;
+namespace taps = orbatest::taps;
 
 namespace {
-
-const char* const BOOT = "wait 600\n";
-const char* const OPEN_SCOPE = "tap 400 170\nwait 300\n";
-const char* const RUN_STOP = "tap 737 451\nwait 300\n";
-const char* const FILE_BUTTON = "tap 737 399\nwait 200\n";
-const char* const PANEL_OPEN = "tap 223 245\nwait 200\n";
-const char* const FIRST_FILE = "tap 325 130\nwait 500\n";
-const char* const BOX_OK = "tap 400 300\nwait 300\n";
-const char* const EXIT = "tap 737 23\nwait 300\n";
-const char* const POWER = "tap 139 28\n";
 
 // Writes the stored setup and the waveform file 00000001.OWF of a setup, with
 // sums and blocks as the program writes them, and settings that keep the
@@ -61,8 +53,9 @@ void write_card(const std::string& dir, const DeviceMode& m, bool cut_short) {
 // refusal, leaves the scope and switches off.
 RunResult run_card(const std::string& dir) {
     return run_headless(program_path('B'), dir,
-                        std::string(BOOT) + OPEN_SCOPE + "shot scope.png\n" + RUN_STOP + RUN_STOP + FILE_BUTTON +
-                            PANEL_OPEN + FIRST_FILE + "shot refused.png\n" + BOX_OK + EXIT + POWER);
+                        taps::BOOT + taps::OPEN_SCOPE + "shot scope.png\n" + taps::RUN_STOP + taps::RUN_STOP +
+                            taps::FILE_BUTTON + taps::PANEL_OPEN + taps::FIRST_FILE + "shot refused.png\n" +
+                            taps::BOX_OK + taps::SCOPE_EXIT + taps::POWER);
 }
 
 class DamagedCard : public ::testing::TestWithParam<DamagedSetup> {};
@@ -112,8 +105,8 @@ TEST(DamagedCardLimits, TheFarthestLevelAFileMayHoldIsReadOutInsideTheTriggerPop
         write_card(dir, m, false);
         EXPECT_EQ(mode_is_valid(&m, static_cast<u16>(edition_text_count())), 1);
         const RunResult r = run_headless(program_path('B'), dir,
-                                         std::string(BOOT) + OPEN_SCOPE + "tap 737 305\nwait 300\nshot trigger.png\n" +
-                                             "tap 605 105\nwait 300\n" + EXIT + POWER);
+                                         taps::BOOT + taps::OPEN_SCOPE + taps::TRIGGER + "shot trigger.png\n" +
+                                             taps::CLOSE_TRIGGER + taps::SCOPE_EXIT + taps::POWER);
         EXPECT_EQ(r.status, 0) << r.err;
         return load_png(dir + "/trigger.png");
     };

@@ -14,17 +14,15 @@
 
 #include "tests/support/help_box.h"
 #include "tests/support/run_program.h"
+#include "tests/support/taps.h"
 #include "tests/unit/obm_fixture.h"
 
 using namespace orbatest;
+namespace taps = orbatest::taps;
 namespace fs = std::filesystem;
 
 namespace {
 
-const char* const BOOT = "wait 600\n";
-const char* const OPEN_MANUAL = "tap 666 380\nwait 800\n";
-const char* const VIEWER_EXIT = "tap 775 25\nwait 800\n";
-const char* const VIEWER_BACK = "tap 775 77\nwait 800\n";
 const char* const VIEWER_DOWN = "tap 775 454\nwait 800\n";
 const std::vector<std::string> LOCKED_CARD = {"ORBA_WRITE_PROTECT=" + orbatest::whole_card()};
 
@@ -97,7 +95,7 @@ TEST_P(HelpOnLockedCard, EndsAtTheMainMenuAndLeavesTheCardAsItWas) {
 
     // Missing: the "page not available" box; damaged: the file error box.
     const ScreenPoint ok = c.first_page_missing ? missing_help_page_ok() : file_error_box_ok(ERR_HEADER_CHECKSUM);
-    std::string script = std::string(BOOT) + "shot menu.png\n" + OPEN_MANUAL;
+    std::string script = taps::BOOT + "shot menu.png\n" + taps::OPEN_MANUAL;
     script += "shot box.png\ntap " + std::to_string(ok.x) + " " + std::to_string(ok.y) + "\nwait 800\n";
     script += "shot after.png\nclose\n";
     const auto r = run_headless(program_path('B'), dir, script, "2025-04-03 09:05:00", LOCKED_CARD);
@@ -135,10 +133,10 @@ TEST(HelpHomeMadePage, PictureAndLinksStayOffTheButtons) {
                make_obm(100, 20, std::vector<u16>(100 * 20, red), {}));
 
     const auto r = run_headless(program_path('B'), dir,
-                                std::string(BOOT) + "shot menu.png\n" + OPEN_MANUAL + "shot page.png\n" +
-                                    VIEWER_DOWN + "shot scrolled.png\n" + VIEWER_BACK + "shot back.png\n" +
-                                    OPEN_MANUAL + VIEWER_EXIT + "shot exit.png\n" + OPEN_MANUAL +
-                                    "tap 300 200\nwait 800\nshot link.png\n" + VIEWER_EXIT + "close\n");
+                                taps::BOOT + "shot menu.png\n" + taps::OPEN_MANUAL + "shot page.png\n" +
+                                    VIEWER_DOWN + "shot scrolled.png\n" + taps::HELP_BACK + "shot back.png\n" +
+                                    taps::OPEN_MANUAL + taps::HELP_EXIT + "shot exit.png\n" + taps::OPEN_MANUAL +
+                                    "tap 300 200\nwait 800\nshot link.png\n" + taps::HELP_EXIT + "close\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto menu = load_png(dir + "/menu.png");
     const auto page = load_png(dir + "/page.png");
@@ -206,25 +204,25 @@ TEST_P(HelpDamagedPage, IsSaidInTheErrorBoxAndTheScreenBeforeComesBack) {
     const std::string bytes = damaged_bytes(c.kind);
     const std::string where = c.where;
     const char* const GUIDE = "KEORBA/HELP/HelpEnUs/SENSORS/ABSMAIN.OBM";
-    const std::string OPEN_GUIDE = "tap 160 170\nwait 300\ntap 157 170\nwait 300\ntap 300 87\nwait 300\n"
-                                   "tap 300 205\nwait 800\n";
+    const std::string OPEN_GUIDE =
+        taps::OPEN_LIBRARY + taps::LIBRARY_SENSORS + taps::row(0) + taps::tap_only(taps::row(2)) + "wait 800\n";
     const ScreenPoint ok = file_error_box_ok(ERR_HEADER_CHECKSUM);
     const std::string OK = "tap " + std::to_string(ok.x) + " " + std::to_string(ok.y) + "\nwait 800\n";
-    const std::string BACK_THREE = "tap 770 28\nwait 300\ntap 770 28\nwait 300\ntap 770 28\nwait 300\n";
+    const std::string BACK_THREE = taps::BACK + taps::BACK + taps::BACK;
     const std::string dir = scratch_dir();
     install_help_pages(dir);
-    std::string script = std::string(BOOT) + "shot menu.png\n";
+    std::string script = taps::BOOT + "shot menu.png\n";
     if (where == "manual") {
         replace_page(dir, MANUAL, &bytes);
-        script += std::string(OPEN_MANUAL) + "shot box.png\n" + OK + "shot after.png\n";
+        script += taps::OPEN_MANUAL + "shot box.png\n" + OK + "shot after.png\n";
     } else if (where == "link") {
         // A first page that is one link to the damaged page.
         const std::string first = make_obm(700, 400, std::vector<u16>(700 * 400, 0x07E0),
                                            {{0, 0, 699, 399, 1, "USERMAN/OTHER.OBM"}});
         replace_page(dir, MANUAL, &first);
         write_file(dir + "/KEORBA/HELP/HelpEnUs/USERMAN/OTHER.OBM", bytes);
-        script += std::string(OPEN_MANUAL) + "shot before.png\ntap 300 200\nwait 800\nshot box.png\n" + OK +
-                  "shot again.png\n" + VIEWER_EXIT + "shot after.png\n";
+        script += taps::OPEN_MANUAL + "shot before.png\ntap 300 200\nwait 800\nshot box.png\n" + OK +
+                  "shot again.png\n" + taps::HELP_EXIT + "shot after.png\n";
     } else {
         replace_page(dir, GUIDE, &bytes);
         script += OPEN_GUIDE + "shot box.png\n" + OK + "shot list.png\n" + BACK_THREE + "shot after.png\n";

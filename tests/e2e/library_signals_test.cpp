@@ -61,17 +61,17 @@ struct SnapTest {
 
 // Test library, sensors: the air flow meters' list and the MAP sensors' list
 // (two pages down the sensors' list).
-const std::string SENSORS = taps::OPEN_LIBRARY + "tap 157 170\nwait 300\n";
-const std::string AIR_FLOW = SENSORS + "tap 300 441\nwait 300\n";
-const std::string PRESSURE = SENSORS + "tap 755 441\nwait 300\ntap 755 441\nwait 300\ntap 300 205\nwait 300\n";
+const std::string SENSORS = taps::OPEN_LIBRARY + taps::LIBRARY_SENSORS;
+const std::string AIR_FLOW = SENSORS + taps::row(6);
+const std::string PRESSURE = SENSORS + taps::PAGE_DOWN + taps::PAGE_DOWN + taps::row(2);
 
 }  // namespace
 
 TEST(LibrarySignals, EveryDefaultSweepOfTheSnapTestsShowsIdleSnapAndReturn) {
     const SnapTest tests[] = {
-        {"vane air flow meter", AIR_FLOW + "tap 300 87\nwait 300\n", 1.3, 3.5},
-        {"hot-wire air mass meter", AIR_FLOW + "tap 300 146\nwait 300\n", 1.3, 3.5},
-        {"analogue MAP sensor", PRESSURE + "tap 300 87\nwait 300\n", 1.6, 3.5},
+        {"vane air flow meter", AIR_FLOW + taps::row(0), 1.3, 3.5},
+        {"hot-wire air mass meter", AIR_FLOW + taps::row(1), 1.3, 3.5},
+        {"analogue MAP sensor", PRESSURE + taps::row(0), 1.6, 3.5},
     };
     for (const SnapTest& c : tests) {
         SCOPED_TRACE(c.name);
@@ -105,7 +105,7 @@ TEST(LibrarySignals, QuantityValveCurrentShowsItsSawTooth) {
     const std::string dir = scratch_dir();
     const std::string diesel = taps::OPEN_LIBRARY + "tap 639 170\nwait 300\n";
     const auto r = run_headless(program_path('B'), dir,
-                                taps::BOOT + diesel + "tap 300 146\nwait 300\ntap 300 87\nwait 300\n" + taps::RUN_STOP +
+                                taps::BOOT + diesel + taps::row(1) + taps::row(0) + taps::RUN_STOP +
                                     "wait 1500\nshot valve.png\n");
     ASSERT_FALSE(r.timed_out);
     const auto img = load_png(dir + "/valve.png");

@@ -14,8 +14,6 @@ using namespace orbatest::taps;
 
 namespace {
 
-const std::string BACK = "tap 770 28\nwait 300\n";
-
 std::string tap(int x, int y) { return "tap " + std::to_string(x) + " " + std::to_string(y) + "\nwait 150\n"; }
 
 // The settings a first start writes (English, backlight 5 min on, auto-off
@@ -93,8 +91,8 @@ TEST(MenusSetup, KeepSetupSwitchIsSavedAndSwitchingItOffDeletesTheStoredSetup) {
     const std::string stored = dir + "/KEORBA/SYSTEM/LABSCOPE.ODM";
     const auto on = run_headless(program_path('B'), dir,
                                  BOOT + OPEN_SETUP + shot("off") + row(3) + shot("on") + BACK +
-                                     "tap 400 170\nwait 300\n" +  // the scope, which stores its setup
-                                     "tap 737 23\nwait 300\n" + POWER);
+                                     OPEN_SCOPE +  // the scope, which stores its setup
+                                     SCOPE_EXIT + POWER);
     ASSERT_EQ(on.status, 0) << on.err;
     Settings keep;
     keep.keep = true;
@@ -126,7 +124,7 @@ TEST(MenusSetup, PowerSettingsStoreEveryChangeAtOnce) {
                                     tap(BACKLIGHT_BOX, ARROW_Y) +                                 // off
                                     tap(BACKLIGHT_DOWN, ARROW_Y) + tap(BACKLIGHT_UP, ARROW_Y) +   // gated
                                     tap(AUTO_OFF_DOWN, ARROW_Y) +                                 // 16
-                                    shot("changed") + "tap 770 27\nwait 300\n" + shot("setup") + BACK +
+                                    shot("changed") + BACK + shot("setup") + BACK +
                                     POWER);
     ASSERT_EQ(r.status, 0) << r.err;
     Settings want;
@@ -157,7 +155,7 @@ TEST(MenusSetup, PowerSettingsStopAtTheEndsOfTheirRanges) {
         const std::string dir = base + "/" + std::to_string(n++);
         write_file(dir + "/KEORBA/KEORBA.SET", settings_file(c.start));
         const auto r = run_headless(program_path('B'), dir,
-                                    BOOT + OPEN_SETUP + row(2) + tap(c.x, ARROW_Y) + "tap 770 27\nwait 300\n" +
+                                    BOOT + OPEN_SETUP + row(2) + tap(c.x, ARROW_Y) + BACK +
                                         BACK + POWER);
         ASSERT_EQ(r.status, 0) << n << r.err;
         EXPECT_EQ(read_file(dir + "/KEORBA/KEORBA.SET"), settings_file(c.want)) << "case " << n - 1;

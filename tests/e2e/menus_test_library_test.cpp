@@ -17,11 +17,9 @@ namespace {
 constexpr unsigned BLACK = 0x000000;
 constexpr unsigned BACKGROUND = 0xEFF0F1;
 
-const std::string BACK = "tap 770 28\nwait 300\n";
-const std::string SCOPE_HOME = "tap 737 70\nwait 300\n";
 // The picture viewer takes taps for its buttons once the page is drawn.
 const std::string SCOPE_HELP = "tap 737 118\nwait 800\n";
-const std::string VIEWER_CLOSE = "tap 775 25\nwait 300\n";
+const std::string VIEWER_CLOSE = tap_only(HELP_EXIT) + "wait 300\n";
 
 constexpr unsigned BAR = 0xFF8000;
 
@@ -49,7 +47,7 @@ std::string group(int code) {
 // From the group screen: a test of group g, list row l, test row t started,
 // its running screen shot after 1.5 s, stopped and left back to the groups.
 std::string first_screen(int g, int l, int t, const std::string& name) {
-    const std::string run_stop = "tap 737 451\nwait 1500\n";
+    const std::string run_stop = tap_only(RUN_STOP) + "wait 1500\n";
     return group(g) + row(l) + row(t) + run_stop + shot(name) + run_stop + SCOPE_EXIT + BACK + BACK;
 }
 
@@ -119,9 +117,8 @@ TEST(MenusTestLibrary, HomeFromATestFourLevelsDeepReturnsToTheMainMenu) {
 
 TEST(MenusTestLibrary, SensorsKeepsItsScrollUntilASubListIsShown) {
     const std::string dir = scratch_dir();
-    const std::string down = "tap 755 441\nwait 300\n";
     const auto r = run_headless(program_path('B'), dir,
-                                BOOT + OPEN_LIBRARY + group(1) + shot("top") + down + shot("scrolled") +
+                                BOOT + OPEN_LIBRARY + group(1) + shot("top") + PAGE_DOWN + shot("scrolled") +
                                     row(6) + shot("disabled_tapped") +  // engine speed, greyed
                                     BACK + group(1) + shot("reopened") +
                                     row(0) + BACK + shot("after_sublist") + BACK + BACK + POWER);
@@ -174,8 +171,7 @@ TEST(MenusTestLibrary, GroupScreenAndAListInTheJapanAndVietnamEditions) {
 // not English copies.
 TEST(MenusTestLibrary, GermanShowsTheGermanHelpPages) {
     const std::string base = scratch_dir();
-    const std::string MANUAL = "tap 666 380\nwait 800\n";
-    const std::string walk = BOOT + MANUAL + shot("manual") + VIEWER_CLOSE + OPEN_LIBRARY + group(1) + row(0) +
+    const std::string walk = BOOT + OPEN_MANUAL + shot("manual") + VIEWER_CLOSE + OPEN_LIBRARY + group(1) + row(0) +
                              row(0) + shot("test1") + SCOPE_HELP + shot("test1_guide") + VIEWER_CLOSE +
                              SCOPE_EXIT + row(2) + "wait 500\n" + shot("guide") + VIEWER_CLOSE + BACK + BACK +
                              BACK + POWER;

@@ -6,14 +6,14 @@
 #include <string>
 
 #include "tests/support/run_program.h"
+#include "tests/support/taps.h"
 
 using namespace orbatest;
+using namespace orbatest::taps;
 namespace fs = std::filesystem;
 
 namespace {
 
-const char* const BOOT = "wait 600\n";
-const char* const POWER = "tap 139 28\n";
 constexpr unsigned TITLE_BAND = 0xF88000;  // the pages' orange in 16-bit colour
 constexpr unsigned COLUMN = 0x808080;
 
@@ -23,12 +23,8 @@ TEST(UserManual, OpensFollowsALinkGoesBackAndLeaves) {
     const std::string dir = scratch_dir();
     install_help_pages(dir);
     const auto r = run_headless(program_path('B'), dir,
-                                std::string(BOOT) +
-                                    "tap 666 380\nwait 800\nshot contents.png\n"  // Help
-                                    "tap 300 220\nwait 800\nshot menu_page.png\n"  // first topic
-                                    "tap 775 77\nwait 800\nshot back.png\n"        // back
-                                    "tap 775 25\nwait 800\nshot main.png\n" +      // exit
-                                    POWER);
+                                BOOT + OPEN_MANUAL + shot("contents") + HELP_TOPIC + shot("menu_page") + HELP_BACK +
+                                    shot("back") + HELP_EXIT + shot("main") + POWER);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto contents = load_png(dir + "/contents.png");
     const auto topic = load_png(dir + "/menu_page.png");

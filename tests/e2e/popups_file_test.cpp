@@ -8,31 +8,25 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/taps.h"
 
 using namespace orbatest;
+using namespace orbatest::taps;
 
 namespace {
 
-const char* const BOOT = "wait 600\n";
-const char* const OPEN_SCOPE = "tap 400 170\nwait 300\n";
-const char* const RUN_STOP = "tap 737 451\nwait 100\n";
-const char* const FILE_BUTTON = "tap 737 399\nwait 200\n";
-const char* const PANEL_OPEN = "tap 223 245\nwait 200\n";
-const char* const PANEL_SAVE = "tap 427 245\nwait 200\n";
-const char* const SAVE_OK = "tap 394 261\nwait 200\n";
-const char* const FIRST_FILE = "tap 325 130\nwait 500\n";
-const char* const VIEWER_EXIT = "tap 737 52\nwait 300\n";
-const char* const EXIT = "tap 737 23\nwait 300\n";
-const char* const POWER = "tap 139 28\n";
+// Run or stop, with a short wait: the waits after it say how long a run
+// lasts.
+const std::string RUN_OR_STOP = tap_only(RUN_STOP) + "wait 100\n";
 constexpr unsigned CHANNEL_A = 0x0000FF;
 
 // The secondary-ignition tests of the library: distributor (four windows),
 // wasted spark (two windows, the second inverted), coil on plug (two windows).
-const std::string SECONDARY = "tap 160 170\nwait 300\ntap 398 170\nwait 300\ntap 300 146\nwait 300\n";
+const std::string SECONDARY = OPEN_LIBRARY + "tap 398 170\nwait 300\n" + row(1);
 std::string secondary_test(int row) {
-    return SECONDARY + "tap 300 " + std::to_string(87 + 59 * row) + "\nwait 300\n";
+    return SECONDARY + orbatest::taps::row(row);
 }
-const std::string LIBRARY_BACK = "tap 770 28\nwait 300\ntap 770 28\nwait 300\ntap 770 28\nwait 300\n";
+const std::string LIBRARY_BACK = BACK + BACK + BACK;
 // Just right of the graticule (its right edge at x), below it: the trigger
 // point goes to the window's right edge.
 std::string trigger_to_right_edge(int right) { return "tap " + std::to_string(right + 5) + " 440\nwait 800\n"; }
@@ -76,10 +70,10 @@ int symmetric_difference(const std::set<int>& a, const std::set<int>& b) {
 TEST(PopupsFile, SaveThenOpenTheStoredWaveform) {
     const std::string dir = scratch_dir();
     const auto r = run_headless(program_path('B'), dir,
-                                std::string(BOOT) + OPEN_SCOPE + RUN_STOP + "wait 800\n" + RUN_STOP + "wait 300\n" +
+                                BOOT + OPEN_SCOPE + RUN_OR_STOP + "wait 800\n" + RUN_OR_STOP + "wait 300\n" +
                                     "shot live.png\n" + FILE_BUTTON + "shot file.png\n" + PANEL_SAVE + "shot saved.png\n" + SAVE_OK +
                                     FILE_BUTTON + PANEL_OPEN + "shot list.png\n" + FIRST_FILE + "shot viewer.png\n" +
-                                    VIEWER_EXIT + "shot back.png\n" + EXIT + POWER);
+                                    VIEWER_EXIT + "shot back.png\n" + SCOPE_EXIT + POWER);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string f = read_file(dir + "/KEORBA/OWFFILES/00000001.OWF");
     // Preset 0 measures two channels.
@@ -108,10 +102,10 @@ TEST(PopupsFile, SaveThenOpenTheStoredWaveform) {
 TEST(PopupsFile, ViewerKeepsItsTracesWhenTheDeleteIsDeclined) {
     const std::string dir = scratch_dir();
     const auto r = run_headless(program_path('B'), dir,
-                                std::string(BOOT) + OPEN_SCOPE + RUN_STOP + "wait 800\n" + RUN_STOP + "wait 300\n" +
+                                BOOT + OPEN_SCOPE + RUN_OR_STOP + "wait 800\n" + RUN_OR_STOP + "wait 300\n" +
                                     FILE_BUTTON + PANEL_SAVE + SAVE_OK + FILE_BUTTON + PANEL_OPEN + FIRST_FILE +
-                                    "shot viewer.png\ntap 27 15\nwait 300\ntap 542 316\nwait 400\nshot kept.png\n" +
-                                    VIEWER_EXIT + EXIT + POWER);
+                                    "shot viewer.png\n" + VIEWER_DELETE + "tap 542 316\nwait 400\nshot kept.png\n" +
+                                    VIEWER_EXIT + SCOPE_EXIT + POWER);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(file_exists(dir + "/KEORBA/OWFFILES/00000001.OWF"));
     // Channel B's trace is the only red inside the viewer's graph.
@@ -141,13 +135,13 @@ TEST(PopupsFile, AStoredWaveformOpensAsTheLiveScreenShowedIt) {
         std::vector<unsigned> colours;  // channels, or windows left to right
     };
     const std::vector<unsigned> two{0x0000FF, 0xFF0000}, four{0x0000FF, 0xFF0000, 0xEE82EE, 0xC71585};
-    const std::string library_exit = std::string(EXIT) + LIBRARY_BACK;
+    const std::string library_exit = SCOPE_EXIT + LIBRARY_BACK;
     const View views[] = {
-        {"lab", OPEN_SCOPE, EXIT, 572, false, two},
+        {"lab", OPEN_SCOPE, SCOPE_EXIT, 572, false, two},
         {"four", secondary_test(0), library_exit, 629, false, four},
         {"two_inverted", secondary_test(1), library_exit, 629, false, two},
         {"two", secondary_test(2), library_exit, 629, false, two},
-        {"lab_right_edge", OPEN_SCOPE, EXIT, 572, true, two},
+        {"lab_right_edge", OPEN_SCOPE, SCOPE_EXIT, 572, true, two},
         {"four_right_edge", secondary_test(0), library_exit, 629, true, four},
     };
     const std::string base = scratch_dir();
@@ -164,7 +158,7 @@ TEST(PopupsFile, AStoredWaveformOpensAsTheLiveScreenShowedIt) {
                                "\x00\x70\x41\x01\x00\x00\x01\x00",
                                27));
         const auto r = run_headless(program_path('B'), dir,
-                                    std::string(BOOT) + view.open + RUN_STOP + "wait 800\n" + move + RUN_STOP +
+                                    BOOT + view.open + RUN_OR_STOP + "wait 800\n" + move + RUN_OR_STOP +
                                         "wait 300\nshot live.png\n" + FILE_BUTTON + PANEL_SAVE + SAVE_OK +
                                         FILE_BUTTON + PANEL_OPEN + FIRST_FILE + "shot viewer.png\n" + VIEWER_EXIT +
                                         view.leave + POWER);
@@ -216,9 +210,9 @@ TEST(PopupsFile, CursorReadOutsOfAStoredSplitViewMatchTheLiveScreen) {
     settings[23] = 1;  // cursors shown
     write_file(dir + "/KEORBA/KEORBA.SET", settings);
     const auto r = run_headless(program_path('B'), dir,
-                                std::string(BOOT) + secondary_test(1) + RUN_STOP + "wait 800\n" + RUN_STOP +
+                                BOOT + secondary_test(1) + RUN_OR_STOP + "wait 800\n" + RUN_OR_STOP +
                                     "wait 300\nshot live.png\n" + FILE_BUTTON + PANEL_SAVE + SAVE_OK + FILE_BUTTON +
-                                    PANEL_OPEN + FIRST_FILE + "shot viewer.png\n" + VIEWER_EXIT + EXIT +
+                                    PANEL_OPEN + FIRST_FILE + "shot viewer.png\n" + VIEWER_EXIT + SCOPE_EXIT +
                                     LIBRARY_BACK + POWER);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto live = load_png(dir + "/live.png");

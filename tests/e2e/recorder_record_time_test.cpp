@@ -20,18 +20,12 @@
 #include "scope/scope_screen.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/taps.h"
 
 using namespace orbatest;
+namespace taps = orbatest::taps;
 
 namespace {
-
-const char* const BOOT = "wait 600\n";
-const char* const OPEN_SCOPE = "tap 400 170\nwait 300\n";
-const char* const TIME_BASE = "tap 737 259\nwait 300\n";
-const char* const RECORDER = "tap 100 263\nwait 300\n";
-const char* const RANGE_DOWN = "tap 430 234\nwait 200\n";
-const char* const CLOSE_POPUP = "tap 558 70\nwait 300\n";
-const char* const RUN_STOP = "tap 737 451\nwait 300\n";
 
 // The recorder's shortest range: four steps down from the lab scope's 60 s.
 constexpr double WINDOW_S = 20.0;
@@ -151,16 +145,16 @@ TEST_F(RecorderRecordTime, NewestSampleStaysOnScreenUnderTheTimeSinceTheStart) {
         SCOPED_TRACE(testing::Message() << points << " points per screen");
         const std::string dir = scratch_dir() + "/" + std::to_string(points);
         write_settings(dir, points);
-        std::string script = std::string(BOOT) + OPEN_SCOPE + TIME_BASE + RECORDER;
-        for (int i = 0; i < 4; ++i) script += RANGE_DOWN;
-        script += std::string(CLOSE_POPUP) + "down 737 451\nwait 50\nup 737 451\n";
+        std::string script = taps::BOOT + taps::OPEN_SCOPE + taps::TIME_BASE + taps::RECORDER;
+        for (int i = 0; i < 4; ++i) script += taps::RANGE_DOWN;
+        script += taps::CLOSE_TIME_BASE + "down 737 451\nwait 50\nup 737 451\n";
         unsigned at_ms = 0;
         for (int i = 0; i < static_cast<int>(std::size(SHOTS)); ++i) {
             const unsigned due = static_cast<unsigned>(SHOTS[i] * WINDOW_S * 1000);
             script += "wait " + std::to_string(due - at_ms) + "\nshot " + shot_name(i) + "\n";
             at_ms = due;
         }
-        script += RUN_STOP;
+        script += taps::RUN_STOP;
         const auto r = run_headless(program_path('B'), dir, script);
         ASSERT_FALSE(r.timed_out);
 

@@ -3,50 +3,45 @@
 // the time axis, whatever the range and the points per screen. And their
 // axis, like a test library screen's, has a number under every division's
 // tick, at the edges too; the 12 s roll axis, divided into 1.2 s, reads all
-// its numbers with one decimal.
+// its numbers with one decimal. Whichever way such a screen was opened or
+// drawn again while stopped, its first picture shows the axis a step of the
+// time base and a run give it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/support/graticule_reading.h"
 #include "tests/support/run_program.h"
+#include "tests/support/taps.h"
 
 using namespace orbatest;
+using namespace orbatest::taps;
 using orbatest::graticule::border_column;
 using orbatest::graticule::trace_in_column;
 using orbatest::graticule::black_row;
 
 namespace {
 
-const char* const BOOT = "wait 600\n";
-const char* const OPEN_SCOPE = "tap 400 170\nwait 300\n";
-const char* const TIME_BASE = "tap 737 259\nwait 300\n";
-const char* const ROLL = "tap 100 207\nwait 300\n";
-const char* const RECORDER = "tap 100 263\nwait 300\n";
-const char* const RANGE_UP = "tap 523 234\nwait 200\n";
-const char* const RANGE_DOWN = "tap 430 234\nwait 200\n";
-const char* const CLOSE_POPUP = "tap 558 70\nwait 300\n";
-const char* const RUN_STOP = "tap 737 451\nwait 300\n";
 // Points per screen from the time base's slider: a tap at its left end
 // gives 101, next to the fresh card's 596.
 const char* const FEW_POINTS = "tap 243 340\nwait 300\n";
-
-const char* const DISPLAY = "tap 737 353\nwait 300\n";
-const char* const CURSORS = "tap 315 211\nwait 300\n";
-const char* const CLOSE_DISPLAY = "tap 595 124\nwait 300\n";
-const char* const EXIT = "tap 737 23\nwait 300\n";
-const char* const BACK = "tap 770 28\nwait 300\n";
 // Test library, electrical system, battery and starter.
-const char* const BATTERY_TEST = "tap 160 170\nwait 300\ntap 398 362\nwait 300\ntap 300 205\nwait 300\n";
+const std::string BATTERY_TEST = OPEN_LIBRARY + "tap 398 362\nwait 300\n" + row(2);
+// Test library, sensors: the coolant temperature test (a 600 s recorder),
+// and the hot-film air-mass meter's analogue test (roll, 10 s).
+const std::string COOLANT_TEST = OPEN_LIBRARY + LIBRARY_SENSORS + row(3) + row(0);
+const std::string HOT_FILM_TEST = OPEN_LIBRARY + LIBRARY_SENSORS + row(6) + row(2) + row(0);
 
 constexpr unsigned CHANNEL_A = 0x0000FF;
 constexpr unsigned CHANNEL_B = 0xFF0000;
 constexpr unsigned BLACK = 0x000000;
 constexpr int RUN_MS = 6000;
 
-std::string repeat(const char* s, int n) {
+std::string repeat(const std::string& s, int n) {
     std::string out;
     for (int i = 0; i < n; ++i) out += s;
     return out;
@@ -92,11 +87,11 @@ const Case CASES[] = {
 
 void check_spans(bool few_points) {
     const std::string dir = scratch_dir() + (few_points ? "/few" : "/many");
-    std::string script = std::string(BOOT) + OPEN_SCOPE + TIME_BASE + ROLL;
+    std::string script = BOOT + OPEN_SCOPE + TIME_BASE + ROLL;
     if (few_points) script += FEW_POINTS;
-    script += CLOSE_POPUP;
+    script += CLOSE_TIME_BASE;
     for (const Case& c : CASES) {
-        if (c.steps_up > 0) script += std::string(TIME_BASE) + repeat(RANGE_UP, c.steps_up) + CLOSE_POPUP;
+        if (c.steps_up > 0) script += TIME_BASE + repeat(RANGE_UP, c.steps_up) + CLOSE_TIME_BASE;
         script += run_and_shoot(c.name);
     }
     const auto r = run_headless(program_path('B'), dir, script);
@@ -151,8 +146,8 @@ TEST(StreamRealTime, RollTraceSpansTheTimeRunAtAHundredPoints) { check_spans(tru
 TEST(StreamRealTime, RecorderTraceSpansTheTimeRun) {
     const std::string dir = scratch_dir();
     const auto r = run_headless(program_path('B'), dir,
-                                std::string(BOOT) + OPEN_SCOPE + TIME_BASE + RECORDER +
-                                    repeat(RANGE_DOWN, 4) + CLOSE_POPUP + run_and_shoot("rec"));
+                                BOOT + OPEN_SCOPE + TIME_BASE + RECORDER +
+                                    repeat(RANGE_DOWN, 4) + CLOSE_TIME_BASE + run_and_shoot("rec"));
     ASSERT_FALSE(r.timed_out);
     EXPECT_NEAR(trace_span(load_png(dir + "/rec.png"), 20.0, false), RUN_MS / 1000.0, 0.02 * RUN_MS / 1000.0);
 }
@@ -160,10 +155,10 @@ TEST(StreamRealTime, RecorderTraceSpansTheTimeRun) {
 TEST(TimeAxisNumbers, EveryDivisionOfTheRollAxesAndTheBatteryTestHasItsNumber) {
     const std::string dir = scratch_dir();
     const auto r = run_headless(program_path('B'), dir,
-                                std::string(BOOT) + BATTERY_TEST + "shot battery.png\n" + EXIT + BACK + BACK +
-                                    OPEN_SCOPE + TIME_BASE + ROLL + CLOSE_POPUP + "shot roll_8.png\n" + TIME_BASE +
-                                    RANGE_UP + CLOSE_POPUP + "shot roll_9.png\n" + TIME_BASE + repeat(RANGE_UP, 2) +
-                                    CLOSE_POPUP + "shot roll_11.png\n" + TIME_BASE + RANGE_UP + CLOSE_POPUP + DISPLAY +
+                                BOOT + BATTERY_TEST + "shot battery.png\n" + SCOPE_EXIT + BACK + BACK +
+                                    OPEN_SCOPE + TIME_BASE + ROLL + CLOSE_TIME_BASE + "shot roll_8.png\n" + TIME_BASE +
+                                    RANGE_UP + CLOSE_TIME_BASE + "shot roll_9.png\n" + TIME_BASE + repeat(RANGE_UP, 2) +
+                                    CLOSE_TIME_BASE + "shot roll_11.png\n" + TIME_BASE + RANGE_UP + CLOSE_TIME_BASE + DISPLAY +
                                     CURSORS + CLOSE_DISPLAY + "shot roll_12_cursors.png\n");
     ASSERT_FALSE(r.timed_out);
     for (const char* name : {"roll_8", "roll_9", "roll_11", "roll_12_cursors", "battery"}) {
@@ -214,12 +209,6 @@ std::pair<int, int> trace_ends(const plat::RgbImage& img) {
     return {first, last};
 }
 
-// Test library, sensors: the coolant temperature test (a 600 s recorder),
-// and the hot-film air-mass meter's analogue test (roll).
-const char* const COOLANT_TEST = "tap 160 170\nwait 300\ntap 157 170\nwait 300\ntap 300 264\nwait 300\ntap 300 87\nwait 300\n";
-const char* const HOT_FILM_TEST = "tap 160 170\nwait 300\ntap 157 170\nwait 300\ntap 300 441\nwait 300\ntap 300 205\nwait 300\ntap 300 87\nwait 300\n";
-const char* const LEAVE_TEST = "tap 737 23\nwait 300\n";
-const char* const HOME_FROM_TEST = "tap 737 70\nwait 300\n";
 
 }  // namespace
 
@@ -230,9 +219,9 @@ const char* const HOME_FROM_TEST = "tap 737 70\nwait 300\n";
 TEST(ProbeSignals, LabScopeShowsBothTrianglesAtSlowTimeBases) {
     const std::string dir = scratch_dir();
     const auto r = run_headless(program_path('B'), dir,
-                                std::string(BOOT) + OPEN_SCOPE + RUN_STOP + "wait 500\nshot sweep_10ms.png\n" +
-                                    RUN_STOP + TIME_BASE + repeat(RANGE_UP, 7) + CLOSE_POPUP + RUN_STOP +
-                                    "wait 4500\nshot sweep_2s.png\n" + RUN_STOP + TIME_BASE + ROLL + CLOSE_POPUP +
+                                BOOT + OPEN_SCOPE + RUN_STOP + "wait 500\nshot sweep_10ms.png\n" +
+                                    RUN_STOP + TIME_BASE + repeat(RANGE_UP, 7) + CLOSE_TIME_BASE + RUN_STOP +
+                                    "wait 4500\nshot sweep_2s.png\n" + RUN_STOP + TIME_BASE + ROLL + CLOSE_TIME_BASE +
                                     RUN_STOP + "wait 4000\nshot roll_8s.png\n" + RUN_STOP);
     ASSERT_FALSE(r.timed_out);
     const auto fast = load_png(dir + "/sweep_10ms.png");
@@ -254,10 +243,10 @@ TEST(ProbeSignals, LabScopeShowsBothTrianglesAtSlowTimeBases) {
 TEST(ProbeSignals, CoolantWarmUpPlaysOnceAndStartsColdWhenOpened) {
     const std::string dir = scratch_dir();
     const auto r = run_headless(program_path('B'), dir,
-                                std::string(BOOT) + COOLANT_TEST + TIME_BASE + repeat(RANGE_UP, 12) + CLOSE_POPUP + RUN_STOP +
+                                BOOT + COOLANT_TEST + TIME_BASE + repeat(RANGE_UP, 12) + CLOSE_TIME_BASE + RUN_STOP +
                                     "wait 660000\nshot hot.png\n" +
-                                    RUN_STOP + HOME_FROM_TEST + HOT_FILM_TEST + RUN_STOP + "wait 3000\n" +
-                                    RUN_STOP + HOME_FROM_TEST + COOLANT_TEST + RUN_STOP +
+                                    RUN_STOP + SCOPE_HOME + HOT_FILM_TEST + RUN_STOP + "wait 3000\n" +
+                                    RUN_STOP + SCOPE_HOME + COOLANT_TEST + RUN_STOP +
                                     "wait 20000\nshot reopened.png\n" + RUN_STOP);
     ASSERT_FALSE(r.timed_out);
     const auto hot = load_png(dir + "/hot.png");
@@ -272,4 +261,103 @@ TEST(ProbeSignals, CoolantWarmUpPlaysOnceAndStartsColdWhenOpened) {
     // Ten seconds in (the trace's end carries a marker).
     EXPECT_NEAR(volts_in_column(cold, (cold_ends.first + cold_ends.second) / 2, 5.0), 3.30, 0.15)
         << "the trace's middle";
+}
+
+// ---------------------------------------------------------------- one axis from the first picture
+
+namespace {
+
+const std::string SHOW_CURSORS = DISPLAY + CURSORS + CLOSE_DISPLAY;
+// The cursors' switch is kept in the settings: the screens after this one
+// open with the cursors and their read-out.
+const std::string CURSORS_FIRST = OPEN_SCOPE + SHOW_CURSORS + SCOPE_EXIT;
+// The lab scope set to roll and left, which stores its setup.
+const std::string STORED_ROLL =
+    OPEN_SETUP + KEEP_SETUP + BACK + OPEN_SCOPE + TIME_BASE + ROLL + CLOSE_TIME_BASE + SCOPE_EXIT;
+// A roll record of the hot-film test stored on the card; the test is left
+// and opened again, stopped and with nothing recorded.
+const std::string ROLL_FILE_STORED = HOT_FILM_TEST + RUN_STOP + "wait 2000\n" + RUN_STOP + FILE_BUTTON +
+                                     PANEL_SAVE + SAVE_OK + SCOPE_EXIT + row(0);
+
+struct OpenCase {
+    const char* name;
+    std::string open;   // from the main menu to the stopped screen as the way draws it
+};
+
+const OpenCase OPEN_CASES[] = {
+    {"roll test", CURSORS_FIRST + HOT_FILM_TEST},
+    {"recorder test", CURSORS_FIRST + COOLANT_TEST},
+    {"stored roll setup", CURSORS_FIRST + STORED_ROLL + OPEN_SCOPE},
+    {"cursors switched on", HOT_FILM_TEST + SHOW_CURSORS},
+    {"trigger pop-up", CURSORS_FIRST + HOT_FILM_TEST + TRIGGER + TRIGGER},
+    {"roll file viewed",
+     CURSORS_FIRST + ROLL_FILE_STORED + FILE_BUTTON + PANEL_OPEN + FIRST_FILE + shot("viewer") + VIEWER_EXIT},
+};
+
+// Takes the screen `open` leaves stopped (from the main menu), then a step of
+// the time base up and down, then a run: the first picture shows the axis
+// and the cursors' read-out the other two show.
+void expect_one_axis(const std::string& dir, const std::string& open) {
+    const auto r = run_headless(program_path('B'), dir,
+                                BOOT + open + shot("first") + TIME_BASE + RANGE_UP + RANGE_DOWN + CLOSE_TIME_BASE +
+                                    shot("time_base") + RUN_STOP + "wait 3000\n" + RUN_STOP + shot("run") + CLOSE);
+    ASSERT_FALSE(r.timed_out);
+    const auto first = load_png(dir + "/first.png");
+    const auto run = load_png(dir + "/run.png");
+    // Nothing recorded before the run: the whole view is the same picture.
+    // After it only the traces differ, not the numbers under the graticule
+    // nor the cursors' read-out below them.
+    EXPECT_EQ(differing_pixels(first, load_png(dir + "/time_base.png"), 0, 0, 649, 479), 0)
+        << "the first picture differs from the one after a step of the time base";
+    const int bottom = bottom_row(first);
+    ASSERT_GT(bottom, 0) << "no graticule found";
+    EXPECT_EQ(differing_pixels(first, run, 0, bottom + 1, 649, 479), 0)
+        << "the time numbers or the read-out below row " << bottom << " differ from those after a run";
+    if (file_exists(dir + "/viewer.png")) {
+        // The viewer's graph ends on the same row as the live screen's.
+        EXPECT_EQ(differing_pixels(load_png(dir + "/viewer.png"), run, 2, bottom + 1, 649, bottom + 28), 0)
+            << "the stored roll record's time numbers differ from the live screen's";
+    }
+}
+
+// Sets the pretrigger of the stored setup on the card, with its sums.
+void store_pretrigger(const std::string& dir, float seconds) {
+    const std::string path = dir + "/KEORBA/SYSTEM/LABSCOPE.ODM";
+    std::string f = read_file(path);
+    ASSERT_EQ(f.size(), 48u + 134u) << path;
+    std::memcpy(&f[48 + 80], &seconds, 4);
+    auto put_sum = [&f](std::size_t at, std::size_t from, std::size_t to) {
+        std::uint32_t sum = 0;
+        for (std::size_t i = from; i < to; ++i) sum += static_cast<unsigned char>(f[i]);
+        std::memcpy(&f[at], &sum, 4);
+    };
+    put_sum(44, 48, 48 + 130);  // the data's, without the reserved float
+    put_sum(0, 4, 48);          // the header's, which holds the data's
+    write_file(path, f);
+}
+
+}  // namespace
+
+TEST(StreamAxis, TheFirstPictureShowsTheAxisOfTheTimeBaseAndOfARun) {
+    for (const OpenCase& c : OPEN_CASES) {
+        SCOPED_TRACE(c.name);
+        expect_one_axis(scratch_dir() + "/" + std::to_string(&c - OPEN_CASES), c.open);
+    }
+}
+
+// A stored roll setup whose pretrigger is not its window, as a setup stored
+// by an earlier version may hold: its view still ends at time 0.
+TEST(StreamAxis, AStoredRollSetupEndsAtTimeZeroWhateverItsPretrigger) {
+    const std::string dir = scratch_dir();
+    ASSERT_FALSE(run_headless(program_path('B'), dir, BOOT + CURSORS_FIRST + STORED_ROLL + CLOSE).timed_out);
+    store_pretrigger(dir, 3.0f);
+    expect_one_axis(dir, OPEN_SCOPE);
+}
+
+// -10 ... 0 s, the cursors at -7.000 and -4.000 s.
+TEST(StreamAxis, ARollTestOpensWithItsNewestSampleAtTimeZero) {
+    const std::string dir = scratch_dir();
+    const auto r = run_headless(program_path('B'), dir, BOOT + CURSORS_FIRST + HOT_FILM_TEST + shot("first") + CLOSE);
+    ASSERT_FALSE(r.timed_out);
+    expect_matches_reference(dir + "/first.png", "roll_test_opened_stopped");
 }

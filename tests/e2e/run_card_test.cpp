@@ -13,22 +13,19 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/taps.h"
 
 using namespace orbatest;
+using namespace orbatest::taps;
 namespace fs = std::filesystem;
 
 namespace {
 
-const char* const BOOT = "wait 600\n";
-const char* const OPEN_SCOPE = "tap 400 170\nwait 300\n";
-const char* const RUN_STOP = "tap 737 451\nwait 100\n";
-const char* const FILE_BUTTON = "tap 737 399\nwait 200\n";
-const char* const PANEL_OPEN = "tap 223 245\nwait 200\n";
-const char* const PANEL_SAVE = "tap 427 245\nwait 200\n";
-const char* const SAVE_OK = "tap 394 261\nwait 200\n";
-const char* const PANEL_CLOSE = "tap 737 23\nwait 200\n";
-const char* const EXIT = "tap 737 23\nwait 300\n";
-const char* const POWER = "tap 139 28\n";
+// Run or stop, with a short wait: the waits after it say how long a run
+// lasts.
+const std::string RUN_OR_STOP = tap_only(RUN_STOP) + "wait 100\n";
+// The list closes with a tap where the bar's exit lies.
+const std::string PANEL_CLOSE = tap_only(SCOPE_EXIT) + "wait 200\n";
 
 // The scope's help button, drawn live only when the setup's page is found.
 struct Box {
@@ -101,9 +98,9 @@ TEST(RunCard, HelpPagesAreLinkedAndAStoredWaveformOutlivesTheNextStart) {
 
     // The first run stores a waveform and looks at the list.
     const auto first = run_headless(program_path('B'), run.string(),
-                                    std::string(BOOT) + OPEN_SCOPE + RUN_STOP + "wait 800\n" + RUN_STOP + "wait 300\n" +
+                                    BOOT + OPEN_SCOPE + RUN_OR_STOP + "wait 800\n" + RUN_OR_STOP + "wait 300\n" +
                                         FILE_BUTTON + PANEL_SAVE + SAVE_OK + FILE_BUTTON + PANEL_OPEN +
-                                        "shot list1.png\n" + PANEL_CLOSE + EXIT + POWER);
+                                        "shot list1.png\n" + PANEL_CLOSE + SCOPE_EXIT + POWER);
     ASSERT_EQ(first.status, 0) << first.err;
     ASSERT_TRUE(file_exists((card / "OWFFILES/00000001.OWF").string()));
     const auto stored = user_files(card);
@@ -117,9 +114,9 @@ TEST(RunCard, HelpPagesAreLinkedAndAStoredWaveformOutlivesTheNextStart) {
     // The pages are found through the links (the scope's help button is
     // live), and the stored waveform is listed as in the first run.
     const auto second = run_headless(program_path('B'), run.string(),
-                                     std::string(BOOT) + OPEN_SCOPE + RUN_STOP + "wait 800\nshot scope.png\n" +
-                                         RUN_STOP + "wait 300\n" + FILE_BUTTON + PANEL_OPEN + "shot list2.png\n" +
-                                         PANEL_CLOSE + EXIT + POWER);
+                                     BOOT + OPEN_SCOPE + RUN_OR_STOP + "wait 800\nshot scope.png\n" +
+                                         RUN_OR_STOP + "wait 300\n" + FILE_BUTTON + PANEL_OPEN + "shot list2.png\n" +
+                                         PANEL_CLOSE + SCOPE_EXIT + POWER);
     ASSERT_EQ(second.status, 0) << second.err;
     const auto scope = load_png((run / "scope.png").string());
     const auto live = load_png(ORBA_SOURCE_DIR "/tests/reference/scope_preset0_running_B.png");

@@ -12,20 +12,18 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/taps.h"
 
 using namespace orbatest;
+using namespace orbatest::taps;
 
 namespace {
 
 constexpr unsigned BAR = 0xFF8000;
 constexpr unsigned CHANNEL_A = 0x0000FF;
 
-const char* const BOOT = "wait 600\n";
-const char* const OPEN_SCOPE = "tap 400 170\nwait 300\n";
-const char* const RUN_STOP = "tap 737 451\n";
-const char* const EXIT = "tap 737 23\nwait 300\n";
-const char* const HOME = "tap 737 70\nwait 300\n";
-const char* const POWER = "tap 139 28\n";
+// Run or stop; the waits after it say how long a run lasts.
+const std::string RUN_OR_STOP = tap_only(RUN_STOP);
 
 // The graph of preset 0 with the bar open, a little inside the graticule.
 struct Area {
@@ -85,9 +83,9 @@ int busiest_row(const plat::RgbImage& img, unsigned colour) {
 TEST(ScopeScreen, OpensStoppedRunsLiveTracesAndStopFreezesThem) {
     const std::string dir = scratch_dir();
     const auto r = run_headless(program_path('B'), dir,
-                                std::string(BOOT) + OPEN_SCOPE + "shot open.png\n" + RUN_STOP +
-                                    "wait 600\nshot run1.png\nwait 300\nshot run2.png\n" + RUN_STOP +
-                                    "wait 300\nshot stop1.png\nwait 600\nshot stop2.png\n" + EXIT + POWER);
+                                BOOT + OPEN_SCOPE + "shot open.png\n" + RUN_OR_STOP +
+                                    "wait 600\nshot run1.png\nwait 300\nshot run2.png\n" + RUN_OR_STOP +
+                                    "wait 300\nshot stop1.png\nwait 600\nshot stop2.png\n" + SCOPE_EXIT + POWER);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto open = load_png(dir + "/open.png");
     const auto run1 = load_png(dir + "/run1.png");
@@ -107,10 +105,10 @@ TEST(ScopeScreen, OpensStoppedRunsLiveTracesAndStopFreezesThem) {
 }
 
 TEST(ScopeScreen, ExitAndHomeReturnToTheMainMenu) {
-    for (const char* leave : {EXIT, HOME}) {
-        const std::string dir = scratch_dir() + (leave == EXIT ? "/exit" : "/home");
+    for (const std::string& leave : {SCOPE_EXIT, SCOPE_HOME}) {
+        const std::string dir = scratch_dir() + (leave == SCOPE_EXIT ? "/exit" : "/home");
         const auto r = run_headless(program_path('B'), dir,
-                                    std::string(BOOT) + OPEN_SCOPE + RUN_STOP + "wait 300\n" + leave +
+                                    BOOT + OPEN_SCOPE + RUN_OR_STOP + "wait 300\n" + leave +
                                         "shot menu.png\n" + POWER);
         ASSERT_EQ(r.status, 0) << leave << r.err;
         const auto m = load_png(dir + "/menu.png");
@@ -121,8 +119,8 @@ TEST(ScopeScreen, ExitAndHomeReturnToTheMainMenu) {
 
 TEST(ScopeScreen, StatsPrintOneLinePerVisitOnExit) {
     // One visit running the scope, one that leaves it stopped.
-    const std::string script = std::string(BOOT) + OPEN_SCOPE + RUN_STOP + "wait 2000\n" + EXIT + OPEN_SCOPE +
-                               "wait 500\n" + EXIT + POWER;
+    const std::string script = BOOT + OPEN_SCOPE + RUN_OR_STOP + "wait 2000\n" + SCOPE_EXIT + OPEN_SCOPE +
+                               "wait 500\n" + SCOPE_EXIT + POWER;
     ::setenv("ORBA_STATS", "1", 1);
     const auto r = run_headless(program_path('B'), scratch_dir() + "/on", script);
     ::unsetenv("ORBA_STATS");
@@ -152,14 +150,12 @@ TEST(ScopeScreen, StatsPrintOneLinePerVisitOnExit) {
 TEST(ScopeScreen, StatsInRollAndRecorderCountPicturesDrawn) {
     struct Case {
         const char* name;
-        const char* mode;      // the time base pop-up's button
+        std::string mode;      // the time base pop-up's button
         double sample_ms;
     };
-    const Case cases[] = {{"roll", "tap 100 207\nwait 300\n", 8000.0 / 596},
-                          {"recorder", "tap 100 263\nwait 300\n", 60000.0 / 596}};
+    const Case cases[] = {{"roll", ROLL, 8000.0 / 596}, {"recorder", RECORDER, 60000.0 / 596}};
     for (const Case& c : cases) {
-        const std::string script = std::string(BOOT) + OPEN_SCOPE + "tap 737 259\nwait 300\n" + c.mode +
-                                   "tap 558 70\nwait 300\n" + RUN_STOP + "wait 5000\n" + RUN_STOP + EXIT + POWER;
+        const std::string script = BOOT + OPEN_SCOPE + TIME_BASE + c.mode + CLOSE_TIME_BASE + RUN_OR_STOP + "wait 5000\n" + RUN_OR_STOP + SCOPE_EXIT + POWER;
         ::setenv("ORBA_STATS", "1", 1);
         const auto r = run_headless(program_path('B'), scratch_dir() + "/" + c.name, script);
         ::unsetenv("ORBA_STATS");
@@ -175,11 +171,11 @@ TEST(ScopeScreen, CloseRequestWaitsForTheMainMenu) {
     const std::string base = scratch_dir();
     // Left open, the scope keeps the program running past the script.
     auto r = run_headless(program_path('B'), base + "/stay",
-                          std::string(BOOT) + OPEN_SCOPE + "close\nwait 300\nshot s.png\n");
+                          BOOT + OPEN_SCOPE + "close\nwait 300\nshot s.png\n");
     EXPECT_EQ(r.status, 3) << r.err;
     EXPECT_NE(pixel(load_png(base + "/stay/s.png"), 700, 5), BAR);
     // Back at the main menu, the request switches off without a tap.
-    r = run_headless(program_path('B'), base + "/leave", std::string(BOOT) + OPEN_SCOPE + "close\nwait 300\n" + EXIT);
+    r = run_headless(program_path('B'), base + "/leave", BOOT + OPEN_SCOPE + "close\nwait 300\n" + SCOPE_EXIT);
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
@@ -188,14 +184,14 @@ TEST(ScopeScreen, KeptSetupIsStoredOnLeavingAndUsedOnOpening) {
     write_file(dir + "/KEORBA/KEORBA.SET", settings(true));
     // Channel A's offset raised by one division with a drag up its scale.
     auto r = run_headless(program_path('B'), dir,
-                          std::string(BOOT) + OPEN_SCOPE + "down 60 300\nmove 60 180\nup 60 180\nwait 300\n"
-                          "shot dragged.png\n" + EXIT + POWER);
+                          BOOT + OPEN_SCOPE + "down 60 300\nmove 60 180\nup 60 180\nwait 300\n"
+                          "shot dragged.png\n" + SCOPE_EXIT + POWER);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string odm = read_file(dir + "/KEORBA/SYSTEM/LABSCOPE.ODM");
     ASSERT_EQ(odm.size(), 48u + 134u);
     EXPECT_EQ(stored_offset_a(odm), 1);
 
-    r = run_headless(program_path('B'), dir, std::string(BOOT) + OPEN_SCOPE + "shot reopened.png\n" + EXIT + POWER);
+    r = run_headless(program_path('B'), dir, BOOT + OPEN_SCOPE + "shot reopened.png\n" + SCOPE_EXIT + POWER);
     ASSERT_EQ(r.status, 0) << r.err;
     // The stored setup, not preset 0: the same view as after the drag.
     const Area view{0, 0, 648, 479};
@@ -204,7 +200,7 @@ TEST(ScopeScreen, KeptSetupIsStoredOnLeavingAndUsedOnOpening) {
 
     // Keep-setup off: preset 0 again, and the stored file is left alone.
     write_file(dir + "/KEORBA/KEORBA.SET", settings(false));
-    r = run_headless(program_path('B'), dir, std::string(BOOT) + OPEN_SCOPE + "shot preset.png\n" + EXIT + POWER);
+    r = run_headless(program_path('B'), dir, BOOT + OPEN_SCOPE + "shot preset.png\n" + SCOPE_EXIT + POWER);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_GT(count_differences(load_png(dir + "/dragged.png"), load_png(dir + "/preset.png"), view), 0);
     EXPECT_EQ(read_file(dir + "/KEORBA/SYSTEM/LABSCOPE.ODM"), odm);
@@ -218,9 +214,9 @@ TEST(ScopeScreen, SwipesInTheGraphMoveTheTriggerLevelByAtMostTenRows) {
     for (int i = 0; i < 13; ++i) slow_up += "move 300 128\n";
     slow_up += "up 300 128\nwait 200\n";
     const auto r = run_headless(program_path('B'), dir,
-                                std::string(BOOT) + OPEN_SCOPE + "shot before.png\n" +
+                                BOOT + OPEN_SCOPE + "shot before.png\n" +
                                     "down 300 150\nmove 300 290\nup 300 290\nwait 200\nshot down.png\n" +
-                                    slow_up + "shot up.png\n" + EXIT + POWER);
+                                    slow_up + "shot up.png\n" + SCOPE_EXIT + POWER);
     ASSERT_EQ(r.status, 0) << r.err;
     const int before = busiest_row(load_png(dir + "/before.png"), CHANNEL_A);
     ASSERT_GT(before, GRAPH.top);
@@ -233,7 +229,7 @@ TEST(ScopeScreen, RunningPresetZeroMatchesItsReferencePicture) {
     // With the help pages on the card, as installed: the help button is live.
     install_help_pages(dir);
     const auto r = run_headless(program_path('B'), dir,
-                                std::string(BOOT) + OPEN_SCOPE + RUN_STOP + "wait 800\nshot run.png\n" + EXIT + POWER);
+                                BOOT + OPEN_SCOPE + RUN_OR_STOP + "wait 800\nshot run.png\n" + SCOPE_EXIT + POWER);
     ASSERT_EQ(r.status, 0) << r.err;
     expect_matches_reference(dir + "/run.png", "scope_preset0_running_B");
 }
@@ -241,9 +237,8 @@ TEST(ScopeScreen, RunningPresetZeroMatchesItsReferencePicture) {
 TEST(ScopeScreen, AButtonTappedInsideAPopUpOpensItsOwnNext) {
     const std::string dir = scratch_dir();
     const auto r = run_headless(program_path('B'), dir,
-                                std::string(BOOT) + OPEN_SCOPE + "shot before.png\ntap 737 164\nwait 300\nshot channel.png\n"
-                                "tap 737 258\nwait 300\nshot timebase.png\n"
-                                "tap 737 258\nwait 300\nshot closed.png\n" + EXIT + POWER);
+                                BOOT + OPEN_SCOPE + "shot before.png\ntap 737 164\nwait 300\nshot channel.png\n" +
+                                    TIME_BASE + "shot timebase.png\n" + TIME_BASE + "shot closed.png\n" + SCOPE_EXIT + POWER);
     ASSERT_EQ(r.status, 0) << r.err;
     // A pop-up holds its own side-menu button pressed (white) while it is open.
     const auto channel = load_png(dir + "/channel.png");
@@ -260,18 +255,17 @@ TEST(ScopeScreen, AButtonTappedInsideAPopUpOpensItsOwnNext) {
 
 TEST(ScopeScreen, AStoppedPictureSurvivesViewingAStoredWaveform) {
     const std::string dir = scratch_dir();
-    const char* const FILE_BUTTON = "tap 737 399\nwait 300\n";
     // Save one acquisition, take another and stop on it, then view the file
     // and leave the viewer with its exit button (its screen starts at y 30).
     // Both pictures compared are drawn afresh: closing and opening the bar
     // redraws the stopped picture as a pop-up's end does.
     const char* const BAR_CLOSE_AND_OPEN = "tap 660 300\nwait 300\ntap 785 300\nwait 300\n";
     const auto r = run_headless(program_path('B'), dir,
-                                std::string(BOOT) + OPEN_SCOPE + RUN_STOP + "wait 300\n" + RUN_STOP + "wait 300\n" +
-                                    FILE_BUTTON + "tap 427 258\nwait 300\ntap 394 260\nwait 300\n" + RUN_STOP +
-                                    "wait 500\n" + RUN_STOP + "wait 300\n" + BAR_CLOSE_AND_OPEN + "shot live.png\n" + FILE_BUTTON +
-                                    "tap 223 258\nwait 300\ntap 320 119\nwait 400\nshot viewer.png\n"
-                                    "tap 737 52\nwait 400\nshot back.png\n" + EXIT + POWER);
+                                BOOT + OPEN_SCOPE + RUN_OR_STOP + "wait 300\n" + RUN_OR_STOP + "wait 300\n" +
+                                    FILE_BUTTON + PANEL_SAVE + SAVE_OK + RUN_OR_STOP +
+                                    "wait 500\n" + RUN_OR_STOP + "wait 300\n" + BAR_CLOSE_AND_OPEN + "shot live.png\n" + FILE_BUTTON +
+                                    PANEL_OPEN + FIRST_FILE + "shot viewer.png\n" + VIEWER_EXIT + "shot back.png\n" +
+                                    SCOPE_EXIT + POWER);
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_TRUE(file_exists(dir + "/KEORBA/OWFFILES/00000001.OWF"));
     const auto live = load_png(dir + "/live.png");
@@ -287,9 +281,9 @@ TEST(ScopeScreen, AnOffsetDragOnAFreshScreenDrawsNoOldTrace) {
     // A first visit leaves its samples in the buffers; the second visit has
     // no acquisition of its own yet.
     const auto r = run_headless(program_path('B'), dir,
-                                std::string(BOOT) + OPEN_SCOPE + RUN_STOP + "wait 600\n" + RUN_STOP + "wait 300\nshot first.png\n" +
-                                    EXIT + OPEN_SCOPE + "shot fresh.png\n"
-                                    "down 60 300\nmove 60 180\nup 60 180\nwait 300\nshot dragged.png\n" + EXIT + POWER);
+                                BOOT + OPEN_SCOPE + RUN_OR_STOP + "wait 600\n" + RUN_OR_STOP + "wait 300\nshot first.png\n" +
+                                    SCOPE_EXIT + OPEN_SCOPE + "shot fresh.png\n"
+                                    "down 60 300\nmove 60 180\nup 60 180\nwait 300\nshot dragged.png\n" + SCOPE_EXIT + POWER);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto fresh = load_png(dir + "/fresh.png");
     const auto dragged = load_png(dir + "/dragged.png");
@@ -305,9 +299,9 @@ TEST(ScopeScreen, TheHandleStripClosesAndOpensTheBar) {
     // below the graph, where a tap would move the trigger point, and beside
     // it in the closed strip.
     const auto r = run_headless(program_path('B'), dir,
-                                std::string(BOOT) + OPEN_SCOPE + "shot before.png\ntap 660 450\nwait 300\nshot closed.png\n"
+                                BOOT + OPEN_SCOPE + "shot before.png\ntap 660 450\nwait 300\nshot closed.png\n"
                                 "tap 799 450\nwait 300\nshot edge.png\ntap 773 450\nwait 300\nshot open.png\n" +
-                                    EXIT + POWER);
+                                    SCOPE_EXIT + POWER);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto closed = load_png(dir + "/closed.png");
     const auto edge = load_png(dir + "/edge.png");

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "tests/support/run_program.h"
+#include "tests/support/taps.h"
 
 using namespace orbatest;
+using namespace orbatest::taps;
 namespace fs = std::filesystem;
 
 namespace {
@@ -16,9 +18,6 @@ constexpr unsigned BLACK = 0x000000;
 constexpr unsigned BACKGROUND = 0xEFF0F1;
 constexpr unsigned BAR = 0xFF8000;
 
-// Boot takes the start timer's 300 ms and a few polls; the menu is up by 600.
-const char* const BOOT = "wait 600\n";
-const char* const POWER = "tap 139 28\n";
 
 std::string settings_with_language(unsigned lcid) {
     std::string s("\x01\x00\x00\x00\x1B\x00\x00\x00\x09\x04\x54\x02\x00\x00\x00\xA0\x40\x01\x00\x00"
@@ -33,7 +32,7 @@ std::string settings_with_language(unsigned lcid) {
 
 TEST(MainMenu, FirstBootMakesTheCardAndThePowerButtonSwitchesOff) {
     const std::string dir = scratch_dir();
-    const auto r = run_headless(program_path('B'), dir, std::string(BOOT) + "shot m.png\n" + POWER);
+    const auto r = run_headless(program_path('B'), dir, BOOT + "shot m.png\n" + POWER);
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* folder : {"KEORBA", "KEORBA/SYSTEM", "KEORBA/SYSTEM/CALDATA", "KEORBA/SYSTEM/TEMP",
                                "KEORBA/BMPFILES", "KEORBA/OWFFILES", "KEORBA/FWUPDATE"})
@@ -57,7 +56,7 @@ TEST(MainMenu, EachEditionShowsItsMenuInItsStoredLanguage) {
         const std::string dir = base + "/" + c.reference;
         write_file(dir + "/KEORBA/KEORBA.SET", settings_with_language(c.lcid));
         const auto r = run_headless(program_path(c.edition), dir,
-                                    std::string(BOOT) + "shot m.png\n" + POWER);
+                                    BOOT + "shot m.png\n" + POWER);
         ASSERT_EQ(r.status, 0) << c.reference << r.err;
         // The stored language survives the boot.
         EXPECT_EQ(read_file(dir + "/KEORBA/KEORBA.SET"), settings_with_language(c.lcid)) << c.reference;
@@ -66,14 +65,14 @@ TEST(MainMenu, EachEditionShowsItsMenuInItsStoredLanguage) {
 }
 
 TEST(MainMenu, CloseRequestEndsTheProgramWithoutATap) {
-    const auto r = run_headless(program_path('J'), scratch_dir(), std::string(BOOT) + "close\n");
+    const auto r = run_headless(program_path('J'), scratch_dir(), BOOT + "close\n");
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST(MainMenu, TapsOnTheClockAndBetweenButtonsOpenNothing) {
     const std::string dir = scratch_dir();
     const auto r = run_headless(program_path('B'), dir,
-                                std::string(BOOT) + "shot before.png\n"
+                                BOOT + "shot before.png\n"
                                 "tap 70 28\nwait 200\n"      // the clock
                                 "tap 279 170\nwait 200\n"    // between two buttons
                                 "tap 400 70\nwait 200\n"     // above the grid
@@ -85,9 +84,8 @@ TEST(MainMenu, TapsOnTheClockAndBetweenButtonsOpenNothing) {
 TEST(MainMenu, PictureScreenOpensAndItsBackButtonReturns) {
     const std::string dir = scratch_dir();
     const auto r = run_headless(program_path('V'), dir,
-                                std::string(BOOT) + "shot menu.png\n"
-                                "tap 400 380\nwait 300\nshot picture.png\n"
-                                "tap 770 28\nwait 300\nshot back.png\n" + POWER);
+                                BOOT + "shot menu.png\n" + OPEN_PICTURE + "shot picture.png\n" +
+                                    BACK + "shot back.png\n" + POWER);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto picture = load_png(dir + "/picture.png");
     EXPECT_EQ(pixel(picture, 100, 300), BACKGROUND);
@@ -98,11 +96,11 @@ TEST(MainMenu, PictureScreenOpensAndItsBackButtonReturns) {
 TEST(MainMenu, CloseRequestWaitsUntilTheUserIsBackAtTheMenu) {
     const std::string dir = scratch_dir();
     const auto open = run_headless(program_path('B'), dir,
-                                   std::string(BOOT) + "tap 400 380\nwait 300\nclose\nwait 2000\n");
+                                   BOOT + OPEN_PICTURE + "close\nwait 2000\n");
     EXPECT_EQ(open.status, 3) << "ended while the picture screen was open";
     const auto back = run_headless(program_path('B'), dir,
-                                   std::string(BOOT) + "tap 400 380\nwait 300\nclose\nwait 500\n"
-                                   "tap 770 28\n");
+                                   BOOT + OPEN_PICTURE + "close\nwait 500\n" +
+                                   tap_only(BACK));
     EXPECT_EQ(back.status, 0) << back.err;
 }
 
@@ -111,7 +109,7 @@ TEST(MainMenu, ClicksDuringBootAreIgnored) {
     // A press on the picture button before the menu exists, released after.
     const auto r = run_headless(program_path('B'), dir,
                                 "wait 100\ndown 400 380\nwait 700\nup 400 380\nwait 300\n"
-                                "shot m.png\n" + std::string(POWER));
+                                "shot m.png\n" + POWER);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(pixel(load_png(dir + "/m.png"), 400, 470), BLACK) << "the picture screen opened";
 }

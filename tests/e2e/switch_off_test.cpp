@@ -34,15 +34,7 @@ namespace {
 // setup shows.
 const std::string LEVEL_DRAG = "down 40 330\nmove 40 300\nmove 40 260\nmove 40 200\nmove 40 150\nup 40 150\nwait 300\n";
 // Run, with time for a first picture before the end comes.
-const std::string RUN_AND_SETTLE = "tap 737 451\nwait 500\n";
-const std::string TIME_BASE = "tap 737 259\nwait 300\n";
-const std::string PANEL_OPEN = "tap 223 245\nwait 200\n";
-const std::string VIEWER_DELETE = "tap 27 15\nwait 300\n";
-const std::string SENSORS = "tap 157 170\nwait 300\n";
-const std::string FIRST_ROW = "tap 300 87\nwait 300\n";
-const std::string OPEN_VOLTMETER = "tap 638 170\nwait 300\n";
-const std::string OPEN_PICTURE = "tap 398 362\nwait 300\n";
-const std::string OPEN_MANUAL = "tap 666 380\nwait 800\n";
+const std::string RUN_AND_SETTLE = tap_only(RUN_STOP) + "wait 500\n";
 
 const std::string SETTINGS = "/KEORBA/KEORBA.SET";
 const std::string STORED_SETUP = "/KEORBA/SYSTEM/LABSCOPE.ODM";
@@ -124,10 +116,10 @@ std::vector<OffCase> off_cases() {
         {"StoredWaveformViewer", viewer, 1, lab + SCOPE_EXIT, both},
         {"DeleteQuestion", viewer + VIEWER_DELETE, 1, lab + SCOPE_EXIT, both},
         // The test library's scope stores nothing when it is left.
-        {"TestLibraryScope", OPEN_LIBRARY + SENSORS + FIRST_ROW + FIRST_ROW + LEVEL_DRAG + RUN_AND_SETTLE, 1, "",
+        {"TestLibraryScope", OPEN_LIBRARY + LIBRARY_SENSORS + row(0) + row(0) + LEVEL_DRAG + RUN_AND_SETTLE, 1, "",
          both},
         {"TestLibraryGroups", OPEN_LIBRARY, 1, "", both},
-        {"TestLibraryList", OPEN_LIBRARY + SENSORS, 1, "", both},
+        {"TestLibraryList", OPEN_LIBRARY + LIBRARY_SENSORS, 1, "", both},
         {"LabScopeWithoutKeepSetup", lab + RUN_AND_SETTLE, 0, "", both},
         {"Voltmeter", OPEN_VOLTMETER, 1, "", both},
         {"SetupMenu", OPEN_SETUP, 1, "", both},

@@ -7,24 +7,22 @@
 
 #include "tests/support/graticule_reading.h"
 #include "tests/support/run_program.h"
+#include "tests/support/taps.h"
 
 using namespace orbatest;
+using namespace orbatest::taps;
 using orbatest::graticule::border_column;
 using orbatest::graticule::trace_in_column;
 
 namespace {
 
-const char* const BOOT = "wait 600\n";
-const char* const TIME_BASE = "tap 737 259\nwait 300\n";
-const char* const RANGE_UP = "tap 523 234\nwait 200\n";
-const char* const RANGE_DOWN = "tap 430 234\nwait 200\n";
-const char* const CLOSE_TIME_BASE = "tap 558 70\nwait 300\n";
-const char* const RUN = "tap 737 451\n";
+// The lab scope with its trigger switched off in the trigger pop-up.
+const std::string LAB_SCOPE_TRIGGER_OFF = OPEN_SCOPE + TRIGGER + "tap 150 244\nwait 200\n" + CLOSE_TRIGGER;
 
 struct Case {
     const char* name;
-    const char* open;   // from the main menu to the stopped scope screen
-    const char* step;   // one step of the time base's range
+    std::string open;   // from the main menu to the stopped scope screen
+    std::string step;   // one step of the time base's range
     unsigned run_ms;    // a few sweeps
 };
 
@@ -32,12 +30,9 @@ struct Case {
 // scope with its trigger switched off in the trigger pop-up (10 ms, up to
 // 20 ms and down to 5 ms).
 const Case CASES[] = {
-    {"knock_sensor_up", "tap 160 170\nwait 300\ntap 157 170\nwait 300\ntap 300 383\nwait 300\ntap 300 87\nwait 300\n",
-     RANGE_UP, 4000},
-    {"lab_scope_up", "tap 400 170\nwait 300\ntap 737 306\nwait 300\ntap 150 244\nwait 200\ntap 605 105\nwait 300\n",
-     RANGE_UP, 1000},
-    {"lab_scope_down", "tap 400 170\nwait 300\ntap 737 306\nwait 300\ntap 150 244\nwait 200\ntap 605 105\nwait 300\n",
-     RANGE_DOWN, 1000},
+    {"knock_sensor_up", OPEN_LIBRARY + LIBRARY_SENSORS + row(5) + row(0), RANGE_UP, 4000},
+    {"lab_scope_up", LAB_SCOPE_TRIGGER_OFF, RANGE_UP, 1000},
+    {"lab_scope_down", LAB_SCOPE_TRIGGER_OFF, RANGE_DOWN, 1000},
 };
 
 }  // namespace
@@ -47,7 +42,7 @@ TEST(TriggerOffTimeBase, AStepWhileStoppedKeepsTheRecordFillingTheScreen) {
         SCOPED_TRACE(c.name);
         const std::string dir = scratch_dir() + "/" + c.name;
         const auto r = run_headless(program_path('B'), dir,
-                                    std::string(BOOT) + c.open + TIME_BASE + c.step + CLOSE_TIME_BASE + RUN +
+                                    BOOT + c.open + TIME_BASE + c.step + CLOSE_TIME_BASE + tap_only(RUN_STOP) +
                                         "wait " + std::to_string(c.run_ms) + "\nshot run.png\n");
         ASSERT_FALSE(r.timed_out);
         const auto img = load_png(dir + "/run.png");

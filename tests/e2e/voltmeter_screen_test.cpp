@@ -5,34 +5,20 @@
 #include <string>
 
 #include "tests/support/run_program.h"
+#include "tests/support/taps.h"
 
 using namespace orbatest;
+using namespace orbatest::taps;
 
 namespace {
 
-const char* const BOOT = "wait 600\n";
-const char* const OPEN = "tap 638 170\nwait 300\n";
-const char* const BACK = "tap 770 28\nwait 300\n";
-const char* const POWER = "tap 139 28\n";
-// Centres of the range arrows.
-const char* const A_DOWN = "tap 66 435\nwait 100\n";
-const char* const A_UP = "tap 336 435\nwait 100\n";
-const char* const B_DOWN = "tap 463 435\nwait 100\n";
 
 constexpr unsigned GREY_ARROW = 0xC0C0C0;
 
-std::string repeat(const char* s, int n) {
+std::string repeat(const std::string& s, int n) {
     std::string out;
     for (int i = 0; i < n; ++i) out += s;
     return out;
-}
-
-// Pixels in the rectangle (inclusive) that differ between two shots.
-int differences(const plat::RgbImage& a, const plat::RgbImage& b, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) n += pixel(a, x, y) != pixel(b, x, y);
-    return n;
 }
 
 }  // namespace
@@ -40,7 +26,7 @@ int differences(const plat::RgbImage& a, const plat::RgbImage& b, int x0, int y0
 TEST(VoltmeterScreen, OpensFromTheMainMenuReadsZeroAndBackReturns) {
     const std::string dir = scratch_dir();
     const auto r = run_headless(program_path('B'), dir,
-                                std::string(BOOT) + "shot menu.png\n" + OPEN + "shot open.png\n"
+                                BOOT + "shot menu.png\n" + OPEN_VOLTMETER + "shot open.png\n"
                                 "wait 3000\nshot later.png\n" + BACK + "shot back.png\n" + POWER);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto open = load_png(dir + "/open.png");
@@ -59,21 +45,21 @@ TEST(VoltmeterScreen, ArrowsStepTheRangeAndGreyArrowsDoNothing) {
     const std::string dir = scratch_dir();
     const auto r = run_headless(
         program_path('B'), dir,
-        std::string(BOOT) + OPEN + "shot start.png\n" +
-            A_UP + "shot top.png\n" +                  // range 6: the grey arrow
-            A_DOWN + "shot down.png\n" +               // 10 V
-            A_UP + "shot up.png\n" +                   // 20 V again
-            repeat(B_DOWN, 6) + "shot bottom.png\n" +  // B at 0.2 V
-            B_DOWN + "shot below.png\n" + BACK + POWER);
+        BOOT + OPEN_VOLTMETER + "shot start.png\n" +
+            VOLTMETER_A_UP + "shot top.png\n" +                  // range 6: the grey arrow
+            VOLTMETER_A_DOWN + "shot down.png\n" +               // 10 V
+            VOLTMETER_A_UP + "shot up.png\n" +                   // 20 V again
+            repeat(VOLTMETER_B_DOWN, 6) + "shot bottom.png\n" +  // B at 0.2 V
+            VOLTMETER_B_DOWN + "shot below.png\n" + BACK + POWER);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto start = load_png(dir + "/start.png");
     const auto down = load_png(dir + "/down.png");
     EXPECT_EQ(pixel(start, 336, 435), GREY_ARROW);
     EXPECT_EQ(read_file(dir + "/top.png"), read_file(dir + "/start.png"));
     // A's face and panel change, B stays as it was.
-    EXPECT_GT(differences(start, down, 7, 108, 396, 324), 0);
-    EXPECT_GT(differences(start, down, 127, 405, 276, 465), 0);
-    EXPECT_EQ(differences(start, down, 400, 57, 799, 479), 0);
+    EXPECT_GT(differing_pixels(start, down, 7, 108, 396, 324), 0);
+    EXPECT_GT(differing_pixels(start, down, 127, 405, 276, 465), 0);
+    EXPECT_EQ(differing_pixels(start, down, 400, 57, 799, 479), 0);
     EXPECT_NE(pixel(down, 336, 435), GREY_ARROW);
     EXPECT_EQ(read_file(dir + "/up.png"), read_file(dir + "/start.png"));
     const auto bottom = load_png(dir + "/bottom.png");
@@ -84,9 +70,9 @@ TEST(VoltmeterScreen, ArrowsStepTheRangeAndGreyArrowsDoNothing) {
 TEST(VoltmeterScreen, CloseRequestWaitsUntilTheUserHasLeftIt) {
     const std::string dir = scratch_dir();
     const auto open = run_headless(program_path('B'), dir,
-                                   std::string(BOOT) + OPEN + "close\nwait 2000\n");
+                                   BOOT + OPEN_VOLTMETER + "close\nwait 2000\n");
     EXPECT_EQ(open.status, 3) << "ended while the voltmeter was open";
     const auto left = run_headless(program_path('B'), dir,
-                                   std::string(BOOT) + OPEN + "close\nwait 500\n" + BACK);
+                                   BOOT + OPEN_VOLTMETER + "close\nwait 500\n" + BACK);
     EXPECT_EQ(left.status, 0) << left.err;
 }

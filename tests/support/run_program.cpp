@@ -300,6 +300,13 @@ unsigned pixel(const plat::RgbImage& img, int x, int y) {
     return (unsigned(img.rgb[i]) << 16) | (unsigned(img.rgb[i + 1]) << 8) | img.rgb[i + 2];
 }
 
+int differing_pixels(const plat::RgbImage& a, const plat::RgbImage& b, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) n += pixel(a, x, y) != pixel(b, x, y);
+    return n;
+}
+
 void expect_matches_reference(const std::string& shot_path, const std::string& name) {
     const fs::path ref = fs::path(ORBA_SOURCE_DIR) / "tests" / "reference" / (name + ".png");
     const plat::RgbImage shot = load_png(shot_path);

@@ -119,6 +119,8 @@ bool file_exists(const std::string& path);
 
 // 0xRRGGBB at (x, y).
 unsigned pixel(const plat::RgbImage& img, int x, int y);
+// Pixels in the rectangle (inclusive) that differ between two shots.
+int differing_pixels(const plat::RgbImage& a, const plat::RgbImage& b, int x0, int y0, int x1, int y1);
 plat::RgbImage load_png(const std::string& path);
 
 // Compares a shot with tests/reference/NAME.png. A missing reference is

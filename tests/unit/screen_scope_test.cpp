@@ -27,6 +27,7 @@
 #include "tests/support/gestures.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/taps.h"
 
 namespace {
 
@@ -212,7 +213,8 @@ TEST_F(ScopeScreenTest, GalleryOfRunningPresets) {
     std::filesystem::create_directories(out);
     for (u32 preset : {0u, 5u, 8u, 18u, 58u, 59u, 60u, 61u}) {
         const std::string shot = out + "/scope_preset_" + std::to_string(preset) + ".png";
-        start("wait 100\ntap 737 451\nwait 1500\nshot " + shot + "\ntap 737 23\n");
+        start("wait 100\n" + orbatest::taps::tap_only(orbatest::taps::RUN_STOP) + "wait 1500\nshot " + shot + "\n" +
+              orbatest::taps::tap_only(orbatest::taps::SCOPE_EXIT));
         mode_load_preset(preset);
         EXPECT_EQ(scope_run_screen(), SCOPE_RESULT_EXIT) << preset;
         EXPECT_TRUE(orbatest::file_exists(shot)) << preset;

@@ -24,6 +24,7 @@
 #include "platform/platform.h"
 #include "platform/png.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/taps.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -278,16 +279,13 @@ protected:
     std::unique_ptr<TForm2> form_;
 };
 
-// Centres of the range arrows and of the header's back button.
-const char* const A_DOWN = "tap 66 435\nwait 100\n";
-const char* const B_DOWN = "tap 463 435\nwait 100\n";
-const char* const B_UP = "tap 732 435\nwait 100\n";
-const char* const BACK = "tap 770 28\n";
+using namespace orbatest::taps;
 
 }  // namespace
 
 TEST_F(VoltmeterRun, RangeArrowsSetTheFrontEndAndUnipolarFlagsAreCleared) {
-    start(std::string("wait 200\n") + A_DOWN + A_DOWN + B_DOWN + B_DOWN + B_UP + BACK);
+    start("wait 200\n" + VOLTMETER_A_DOWN + VOLTMETER_A_DOWN + VOLTMETER_B_DOWN + VOLTMETER_B_DOWN + VOLTMETER_B_UP +
+          tap_only(BACK));
     mode_current.channel[0].unipolar = 1;
     mode_current.channel[1].unipolar = 1;
     vmeter_run();
