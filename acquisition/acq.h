@@ -114,7 +114,7 @@ struct AcqCodeTable {
         if (volts >= lowest[SAMPLE_CODE_MAX]) return SAMPLE_CODE_MAX;
         // Within the codes the voltage is finite and bounded: guess, then
         // step to the threshold pair that holds it.
-        s32 c = static_cast<s32>(volts * gain + 128.0f);
+        s32 c = static_cast<s32>(volts * gain + 128.5f);
         if (c < SAMPLE_CODE_MIN + 1) c = SAMPLE_CODE_MIN + 1;
         if (c > SAMPLE_CODE_MAX - 1) c = SAMPLE_CODE_MAX - 1;
         while (lowest[c + 1] <= volts) ++c;

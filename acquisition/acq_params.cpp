@@ -3,8 +3,9 @@
 // plus the conversions between volts and sample codes.
 //
 // Intermediates are 80-bit long doubles stored into the 32-bit fields, and
-// every conversion to an integer truncates: the sample counts and periods
-// the screens and stored files rely on follow from exactly this arithmetic.
+// every conversion to an integer truncates, but for a voltage's sample code,
+// which is the nearest: the sample counts and periods the screens and stored
+// files rely on follow from exactly this arithmetic.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -356,13 +357,15 @@ u8 acq_timebase_down() {
 
 namespace {
 
-// The conversion as the instrument defines it, in extended precision.
+// The conversion in extended precision. A voltage takes the nearest code,
+// so that a code stands for the middle of its step and a level is drawn
+// within half a step of its value on every range; a voltage halfway between
+// two codes goes away from 0 V, the same on both sides.
 u8 volts_to_code_exact(f32 volts, u8 range) {
-    const long double x = static_cast<long double>(volts) / mode_range_full_scale(range) * 127.0L + 128.0L;
-    if (!(x >= 1.0L)) return SAMPLE_CODE_MIN;   // also NaN
-    if (x > 254.0L) return SAMPLE_CODE_MAX;
-    const u32 code = static_cast<u32>(x);
-    return static_cast<u8>(code > SAMPLE_CODE_MAX ? SAMPLE_CODE_MAX : code);
+    const long double steps = static_cast<long double>(volts) / mode_range_full_scale(range) * 127.0L;
+    if (!(steps >= -127.0L)) return SAMPLE_CODE_MIN;   // also NaN
+    if (steps > 126.0L) return SAMPLE_CODE_MAX;
+    return static_cast<u8>(SAMPLE_CODE_ZERO + static_cast<s32>(std::roundl(steps)));
 }
 
 // Floats in their order as unsigned keys, and back.
@@ -384,7 +387,7 @@ f32 key_float(u32 k) {
 // Every step of the exact conversion rounds monotonically, so the code
 // never falls as the voltage rises: per range, the lowest voltage of each
 // code 2..254 decides every sample with a few float comparisons instead of
-// an extended division and a truncation per sample.
+// an extended division and a rounding per sample.
 const AcqCodeTable& acq_code_table(u8 range) {
     struct All {
         AcqCodeTable tables[RANGE_COUNT];

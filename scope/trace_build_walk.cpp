@@ -3,15 +3,13 @@
 // that releases one point (or one min/max pair) per step of screen time, and
 // the sample-to-point mapping. Times are 32-bit floats computed from
 // extended-precision intermediates; every conversion to an integer
-// truncates toward zero.
+// truncates toward zero. A code's row is looked up, never computed here.
 #include "scope/trace_build_walk.h"
 
 #include <cmath>
 
 #include "acquisition/acq.h"
-#include "acquisition/mode.h"
 #include "board/float_conv.h"
-#include "scope/trace_render.h"
 
 namespace {
 
@@ -60,25 +58,6 @@ void extremes_reset(Extremes& e) {
 
 }  // namespace
 
-f32 trace_full_scale(u8 range) {
-    return mode_range_full_scale(range);
-}
-
-f32 trace_sample_period() {
-    return static_cast<f32>(static_cast<long double>(static_cast<u64>(acq_snapshot.regs.period)) * 1e-9L);
-}
-
-TraceChannelScale trace_channel_scale(const ScopeView* v, u8 channel) {
-    const u8 c = channel ? 1 : 0;
-    const ChannelSetup& ch = mode_current.channel[c];
-    TraceChannelScale s{};
-    s.channel = c;
-    s.sample_range = acq_snapshot.range_codes[c];
-    s.unipolar = ch.unipolar ? 1 : 0;
-    s.map = scale_map(ch, trace_full_scale(acq_request.range_codes[c]), v->trace_top, v->trace_bottom);
-    return s;
-}
-
 u16 trace_x(f32 t, f32 start, f32 x_scale, u8 split_x) {
     const long double d = static_cast<long double>(t) - start;
     if (split_x && d < 0) return 0;
@@ -87,46 +66,10 @@ u16 trace_x(f32 t, f32 start, f32 x_scale, u8 split_x) {
     return x < 0 || x > 800 ? 0 : static_cast<u16>(x);
 }
 
-u16 trace_y(u8 code, const TraceChannelScale& s) {
-    // From the code's own voltage: through a float voltage and back to a code
-    // half of the codes land a hair low and are truncated a step down.
-    const s32 row = scale_row(s.map, acq_code_volts(code, s.sample_range, s.unipolar));
-    // A point pushed below the trace bottom by the offset stays on it rather
-    // than wrapping to the top of the screen.
-    const s32 y = s.map.top + s.map.height - row;
-    return y <= 0 ? 0 : clamp_u16(y);
-}
-
-namespace {
-
-// A lane's row depends only on the sample code within one walk, and its
-// arithmetic is exact rather than cheap: each code is converted once.
-struct RowMemo {
-    u16 row[TRACE_MAX_LANES][256];
-    bool known[TRACE_MAX_LANES][256] = {};
-
-    u16 y(u8 lane, u8 code, const TraceChannelScale& s) {
-        if (!known[lane][code]) {
-            row[lane][code] = trace_y(code, s);
-            known[lane][code] = true;
-        }
-        return row[lane][code];
-    }
-};
-
-}  // namespace
-
-u32 trace_first_index(f32 start, f32 margin, f32 first_time, f32 dt) {
-    const long double d = static_cast<long double>(start) - margin - first_time;
-    if (!(d >= 0)) return 0;
-    return trunc_u32(truncl(d / dt + 0.5L) + 1.0L);
-}
-
 u16 trace_walk_plain(const TraceWalk& w) {
     const long double lo = static_cast<long double>(w.start) - w.margin;
     const long double hi = static_cast<long double>(w.end) + w.margin;
     const u32 limit = walk_limit(w);
-    RowMemo rows;
     f32 acc = w.accumulator;
     u16 j = 0;
     for (u32 k = w.first; k < limit && j < w.capacity; ++k) {
@@ -140,7 +83,7 @@ u16 trace_walk_plain(const TraceWalk& w) {
         for (u8 i = 0; i < w.lanes; ++i) {
             const TraceLane& l = w.lane[i];
             l.out[j].x = x;
-            l.out[j].y = rows.y(i, l.buffer[lane_index(w, l, k)], l.scale);
+            l.out[j].y = l.rows[l.buffer[lane_index(w, l, k)]];
         }
         ++j;
     }
@@ -153,7 +96,6 @@ u16 trace_walk_peak(const TraceWalk& w) {
     const u32 limit = walk_limit(w);
     Extremes e[TRACE_MAX_LANES];
     for (Extremes& x : e) extremes_reset(x);
-    RowMemo rows;
     f32 acc = w.accumulator;
     u16 j = 0;
     for (u32 k = w.first; k < limit && j + 1 < w.capacity; ++k) {
@@ -184,43 +126,12 @@ u16 trace_walk_peak(const TraceWalk& w) {
             const f32 t0 = min_first ? e[i].min_time : e[i].max_time;
             const f32 t1 = min_first ? e[i].max_time : e[i].min_time;
             l.out[j].x = trace_x(t0, w.start, w.x_scale, w.split_x);
-            l.out[j].y = rows.y(i, c0, l.scale);
+            l.out[j].y = l.rows[c0];
             l.out[j + 1].x = trace_x(t1, w.start, w.x_scale, w.split_x);
-            l.out[j + 1].y = rows.y(i, c1, l.scale);
+            l.out[j + 1].y = l.rows[c1];
             extremes_reset(e[i]);
         }
         j = static_cast<u16>(j + 2);
     }
     return j;
-}
-
-u16 trace_limit_count(ScopeView* v) {
-    if (v->new_count >= TRACE_ARRAY_POINTS - 1) v->new_count = TRACE_ARRAY_POINTS - 1;
-    return v->new_count;
-}
-
-void trace_frame_update_single(ScopeView* v, u16 count, u8 stream) {
-    v->new_count = count;
-    sview_erase_cursor_lines(v);
-    sview_draw_grid(v);
-    if (!stream) {
-        sview_draw_trigger_level_marker(v);
-        sview_draw_trigger_time_marker(v);
-    }
-    sview_trace_update(v);
-    if (!stream) sview_draw_trigger_level_marker(v);
-    sview_draw_cursor_lines(v);
-    sview_draw_measurements(v);
-}
-
-void trace_frame_update_split(ScopeView* v, u16 count) {
-    v->new_count = count;
-    sview_erase_cursor_lines(v);
-    sview_draw_grid(v);
-    sview_draw_trigger_level_marker(v);
-    sview_draw_trigger_time_marker(v);
-    sview_trace_update_split(v);
-    sview_draw_trigger_level_marker(v);
-    sview_draw_cursor_lines(v);
-    if (scope_stored_view_active == 0) sview_draw_split_indicator(v);
 }

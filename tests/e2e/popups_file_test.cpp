@@ -135,6 +135,10 @@ TEST(PopupsFile, AStoredWaveformOpensAsTheLiveScreenShowedIt) {
         std::vector<unsigned> colours;  // channels, or windows left to right
     };
     const std::vector<unsigned> two{0x0000FF, 0xFF0000}, four{0x0000FF, 0xFF0000, 0xEE82EE, 0xC71585};
+    // Before the trigger the four windows are flat at 0 kV, channel A's on
+    // its level line, whose rows are left out, and a code of noise either
+    // way hardly leaves them: only the other three windows show.
+    const std::vector<unsigned> four_before{0xFF0000, 0xEE82EE, 0xC71585};
     const std::string library_exit = SCOPE_EXIT + LIBRARY_BACK;
     const View views[] = {
         {"lab", OPEN_SCOPE, SCOPE_EXIT, 572, false, two},
@@ -142,7 +146,7 @@ TEST(PopupsFile, AStoredWaveformOpensAsTheLiveScreenShowedIt) {
         {"two_inverted", secondary_test(1), library_exit, 629, false, two},
         {"two", secondary_test(2), library_exit, 629, false, two},
         {"lab_right_edge", OPEN_SCOPE, SCOPE_EXIT, 572, true, two},
-        {"four_right_edge", secondary_test(0), library_exit, 629, true, four},
+        {"four_right_edge", secondary_test(0), library_exit, 629, true, four_before},
     };
     const std::string base = scratch_dir();
     for (const View& view : views) {

@@ -113,7 +113,8 @@ TEST(AcqCodes, VoltsToCode) {
         u8 range;
         u8 code;
     } cases[] = {{0.0f, 6, 128}, {20.0f, 6, 254}, {-20.0f, 6, 1},   {0.2f, 0, 254},
-                 {-0.2f, 0, 1},  {1.0f, 2, 254},  {100.0f, 3, 254}, {-100.0f, 3, 1}, {0.5f, 2, 191}};
+                 {-0.2f, 0, 1},  {1.0f, 2, 254},  {100.0f, 3, 254}, {-100.0f, 3, 1}, {0.5f, 2, 192},
+                 {-0.5f, 2, 64}, {12.5f, 6, 207}, {12.6f, 6, 208}, {0.99f, 2, 254}, {-0.996f, 2, 2}};
     for (const Case& c : cases) EXPECT_EQ(acq_volts_to_code(c.v, c.range), c.code) << c.v << " V, range " << int(c.range);
 }
 
@@ -213,17 +214,18 @@ TEST(AcqSplit, FourSegmentFiveMilliseconds) {
 }
 
 TEST(AcqCodes, VoltsToCodeFollowsTheExtendedArithmeticAtEveryCodeEdge) {
+    // The nearest code, a tie away from 0 V; clipped below code 1 and above 254.
     auto defined = [](f32 v, u8 range) -> u8 {
-        const long double x = static_cast<long double>(v) / mode_range_full_scale(range) * 127.0L + 128.0L;
-        if (!(x >= 1.0L)) return SAMPLE_CODE_MIN;
-        if (x > 254.0L) return SAMPLE_CODE_MAX;
-        return static_cast<u8>(static_cast<u32>(x) > 254 ? 254 : static_cast<u32>(x));
+        const long double steps = static_cast<long double>(v) / mode_range_full_scale(range) * 127.0L;
+        if (!(steps >= -127.0L)) return SAMPLE_CODE_MIN;
+        if (steps > 126.0L) return SAMPLE_CODE_MAX;
+        return static_cast<u8>(128 + std::lround(steps));
     };
     for (u8 range = 0; range <= RANGE_OFF; ++range) {
         const f32 fs = mode_range_full_scale(range);
         for (int c = -2; c <= 258; ++c) {
             // A few float steps either side of where code c begins.
-            const f32 edge = static_cast<f32>((c - 128) / 127.0L * fs);
+            const f32 edge = static_cast<f32>((c - 128.5L) / 127.0L * fs);
             f32 up = edge, down = edge;
             for (int k = 0; k < 24; ++k) {
                 ASSERT_EQ(acq_volts_to_code(up, range), defined(up, range)) << up << " V, range " << int(range);

@@ -21,6 +21,7 @@
 #include "gui/strtab.h"
 #include "platform/platform.h"
 #include "platform/png.h"
+#include "scope/scale_map.h"
 #include "scope/scope_screen.h"
 #include "scope/scope_view_internal.h"
 #include "scope/trace_build.h"
@@ -400,4 +401,56 @@ TEST_F(ScopeScreenTest, ACursorOnTheBatteryTestsRestReadsItsVoltage) {
     ASSERT_EQ(std::sscanf(texts[2][0], "CHBY1=%f CHBY2=%f", &y1, &y2), 2) << texts[2][0];
     // A pixel row is 0.05 V on this scale.
     EXPECT_NEAR(y1, 12.6f, 0.06f) << texts[2][0] << " on row " << rest;
+}
+
+// The saturated injector test (channel A on the 1:10 probe, 0 .. 100 V)
+// rests at 14 V on its wire between injections, with the sample noise of a
+// code either way. 14 V is 145.78 codes: the rest is drawn around the row of
+// 14 V, the mean of its pixel rows within half a code of it. A pixel row R
+// covers R .. R + 1, so its middle R + 0.5 is what stands for a level.
+TEST_F(ScopeScreenTest, TheSaturatedInjectorsNoisyRestStandsOnTheRowOfFourteenVolts) {
+    start("");
+    cfg_settings.cursors_shown = 0;
+    mode_load_preset(48);
+    ScopeScreen s{};
+    s.screen = Rect{0, 0, 799, 479};
+    s.bar_open = 1;
+    s.trace.left_edge_time = scope_record_left_edge();
+    scope_cursor_defaults(&s);
+    scope_layout(&s);
+    scope_menu_defaults(&s);
+    ScopeView* v = &s.view;
+    form_->canvas().clear(0xF7F7F7);
+    sview_redraw(v);
+    acq_start();
+    std::memcpy(acq_snapshot.range_codes, acq_request.range_codes, sizeof acq_snapshot.range_codes);
+    acq_snapshot.regs = acq_regs;
+    acq_snapshot.time_mode = mode_current.time_mode;
+    acq_stop();
+    ASSERT_TRUE(trace_build(&s.trace));
+    const std::string shot = std::string(ORBA_BINARY_DIR) + "/gallery/saturated_injector_rest.png";
+    std::filesystem::create_directories(std::string(ORBA_BINARY_DIR) + "/gallery");
+    plat::png_write(shot, plat::image_from_host(form_->canvas().pixels(), 800, 480));
+
+    const ChannelSetup& a = mode_current.channel[0];
+    const ScaleMap m = scale_map(a, mode_range_full_scale(a.range), v->trace_top, v->trace_bottom);
+    const double row_14v = double(scale_row_exact(m, 1.4L));
+    const double row_7v = double(scale_row_exact(m, 0.7L));
+    const double code_rows = double(v->trace_bottom - v->trace_top) / 127.0;
+    // 10 ms across, the trigger instant 1 ms in: the rest before it, and
+    // from 5 ms (the pintle's bump has died away) to the right edge; channel
+    // A's pixels above 7 V.
+    const Rect g = v->graticule;
+    auto column = [&](double ms) { return g.left + int((g.right - g.left) * (ms + 1.0) / 10.0); };
+    std::vector<int> rows;
+    for (double from : {-0.9, 5.0})
+        for (int x = column(from); x <= column(from < 0 ? -0.1 : 8.8); ++x)
+            for (int y = v->trace_top; y < row_7v; ++y)
+                if (rgb_at(*form_, x, y) == 0x0000FFu) rows.push_back(y);
+    ASSERT_GT(rows.size(), 150u);
+    double sum = 0.0;
+    for (int y : rows) sum += y + 0.5;
+    const auto [low, high] = std::minmax_element(rows.begin(), rows.end());
+    EXPECT_NEAR(sum / double(rows.size()), row_14v, code_rows / 2.0)
+        << "the rest's mean row; its rows " << *low << " .. " << *high;
 }

@@ -18,6 +18,7 @@
 #include "scope/scope_view.h"
 #include "scope/trace_build.h"
 #include "scope/trace_build_walk.h"
+#include "scope/trace_rows.h"
 #include "tests/support/headless_fixture.h"
 
 namespace {
@@ -162,6 +163,45 @@ TEST_F(TracesBuild, CodesLandOnTheRowsOfTheirVolts) {
     }
     // Channel 0 reads channel A's setup, not B's.
     EXPECT_EQ(+trace_y(255, trace_channel_scale(&v(), 0)), 254);
+}
+
+// The builders look each code's row up in its channel's table. The table
+// holds exactly the rows the arithmetic gives, for every code and every
+// probe, range taken and shown, unipolar and inverted switch, offset and
+// trace height, and follows each change of any one of them on either
+// channel.
+TEST_F(TracesBuild, RowTablesHoldTheRowsOfTheArithmetic) {
+    int scales = 0;
+    for (u8 c = 0; c < 2; ++c)
+        for (s32 height : {254, 172})
+            for (u16 probe = 0; probe < PROBE_COUNT; ++probe) {
+                const ProbeRecord& p = PROBE_TABLE[probe];
+                for (u8 range = p.range_lowest; range <= p.range_highest && range < RANGE_COUNT; ++range)
+                    for (u8 taken : {range, u8(range == 0 ? 1 : range - 1)})
+                        for (u8 switches = 0; switches < 4; ++switches)
+                            for (s32 offset : {0, 3, -2, 10, -10}) {
+                                ChannelSetup& ch = mode_current.channel[c];
+                                ch.probe = probe;
+                                ch.range = range;
+                                ch.unipolar = switches & 1;
+                                ch.inverted = switches >> 1;
+                                ch.offset = offset;
+                                acq_request.range_codes[c] = range;
+                                acq_snapshot.range_codes[c] = taken;
+                                layout();
+                                v().trace_bottom = v().trace_top + height;
+                                const TraceChannelScale scale = trace_channel_scale(&v(), c);
+                                const u16* rows = trace_rows(scale);
+                                for (int code = 0; code < 256; ++code)
+                                    ASSERT_EQ(rows[code], trace_y(u8(code), scale))
+                                        << "channel " << +c << " height " << height << " probe " << probe
+                                        << " range " << +range << " taken on " << +taken << " unipolar "
+                                        << +ch.unipolar << " inverted " << +ch.inverted << " offset " << offset
+                                        << " code " << code;
+                                ++scales;
+                            }
+            }
+    EXPECT_GT(scales, 2000);
 }
 
 // Every builder puts a code on the row of its voltage: sweep, roll and
@@ -648,7 +688,9 @@ TEST_F(TracesBuild, WalkStopsAtTheArrayAndTheBufferEnd) {
     TracePoint out[401];
     TraceWalk w{};
     w.lanes = 1;
-    w.lane[0] = TraceLane{acq_buffer_a, 0, out, TraceChannelScale{0, 2, 0, ScaleMap{1.0L, -1.0L, 0, 254}}};
+    u16 rows[256];
+    for (int c = 0; c < 256; ++c) rows[c] = static_cast<u16>(c);
+    w.lane[0] = TraceLane{acq_buffer_a, 0, out, rows};
     w.dt = 1e-6f;
     w.start = 0.0f;
     w.end = 1.0f;

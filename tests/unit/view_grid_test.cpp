@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "acquisition/acq.h"
+#include "acquisition/sim.h"
 #include "board/bc_settings.h"
+#include "board/rtl_random.h"
 #include "editions/edition.h"
 #include "scope/scope_view_internal.h"
 #include "scope/trace_build.h"
@@ -443,6 +445,13 @@ TEST_F(GridTest, ASensorsOffsetMovesItsScaleWithTheTrace) {
 // the probe offset, bipolar as well as unipolar. The codes reach both ends,
 // zero, and codes a hair above a whole number of steps (208 is 12.6 V on
 // the 20 V range).
+//
+// Levels between two codes, as the front end samples them: a steady level
+// is drawn on the row of its nearest code, so within half a code of its
+// value, and a noisy one's drawn rows average there too. The levels are
+// 14 V and 12.5 V in the probe's unit (14 V on the 1:10 probe is code
+// 145.78 on its 0 .. 100 V), and levels from 0.3 to 0.9 of a step above or
+// below a code, either side of 0 V; the zero code stays 128.
 TEST_F(GridTest, ASteadyLevelStandsOnTheRowOfItsValue) {
     cfg_defaults();
     cfg_settings.trace_style_single = 0;
@@ -459,7 +468,13 @@ TEST_F(GridTest, ASteadyLevelStandsOnTheRowOfItsValue) {
     acq_snapshot.time_mode = TIME_MODE_SWEEP;
     acq_regs.channel_mask = 1;
     const u8 codes[] = {1, 20, 70, 127, 128, 129, 160, 208, 230, 254};
-    int levels = 0;
+    const double unit_levels[] = {14.0, 12.5};                                 // in the probe's unit
+    const double step_levels[] = {-90.8, -40.3, -0.3, 0.3, 17.78, 80.6, 110.9};  // in codes from 128
+    // A flat signal for the simulator to sample.
+    static WaveformTable flat;
+    flat.count = 2;
+    rtl_srand(55);
+    int levels = 0, off_step = 0;
     for (u16 probe = 0; probe < PROBE_COUNT; ++probe) {
         const ProbeRecord& p = PROBE_TABLE[probe];
         for (u8 range = p.range_lowest; range <= p.range_highest && range < RANGE_COUNT; ++range)
@@ -520,7 +535,57 @@ TEST_F(GridTest, ASteadyLevelStandsOnTheRowOfItsValue) {
                         mode_current.trigger_mode = TRIG_MODE_OFF;
                         ++levels;
                     }
+
+                    // The rows a column of the graticule shows channel A on,
+                    // and the rows of the points built, counted up from the
+                    // trace bottom.
+                    auto drawn_rows = [&] {
+                        std::vector<int> drawn;
+                        for (int y = v->graticule.top; y <= v->graticule.bottom; ++y)
+                            if (is(column, y, SCOPE_VIEW_DEFAULT_STYLE.channel_a_colour)) drawn.push_back(y);
+                        return drawn;
+                    };
+                    std::vector<double> inputs;
+                    for (double u : unit_levels) inputs.push_back(u * p.scale + p.offset);
+                    for (double k : step_levels) inputs.push_back(k / 127.0 * fs);
+                    // Rows per code on the trace, and the nearest code of a level.
+                    const double code_rows = double(v->trace_bottom - v->trace_top) / (a.unipolar ? 127.0 : 254.0);
+                    for (double input : inputs) {
+                        const double steps = input / fs * 127.0;
+                        if (std::fabs(steps) > 124.0) continue;   // clipped, or at the noise's ends
+                        const int nearest = 128 + int(std::lround(steps));
+                        const int shown = a.unipolar && nearest < 128 ? 0 : nearest - 128;
+                        const double k = (top - (shown * fs / 127.0 - p.offset) / p.scale * prefix) / dv;
+                        if (k < 0.2 || k > 9.8) continue;        // at or off the graticule's edges
+                        const std::string level = what + ": " + std::to_string(input) + " V at the input, " +
+                                                  std::to_string(steps + 128.0) + " codes";
+
+                        std::memset(acq_buffer_a, nearest, ACQ_BUFFER_SIZE);
+                        TraceRequest req{v.get(), v->left_edge_time, 0};
+                        trace_build(&req);
+                        const std::vector<int> of_code = drawn_rows();
+                        const u16 code_y = v->new_a[0].y;
+
+                        acq_fill_channel(1, range, static_cast<f32>(input));
+                        trace_build(&req);
+                        EXPECT_EQ(drawn_rows(), of_code) << level << ": not drawn as its nearest code " << nearest;
+
+                        // Noisy: the simulator samples the level.
+                        flat.points[0] = WavePoint{0.0f, static_cast<f32>(input)};
+                        flat.points[1] = WavePoint{20.0f, static_cast<f32>(input)};
+                        SimWave wave(&flat);
+                        const SimRange sr = sim_range(range);
+                        for (u32 i = 0; i < 200; ++i) acq_buffer_a[i] = sim_sample(wave, u64(i) * 50000u, sr);
+                        trace_build(&req);
+                        if (a.unipolar && nearest < 131) continue;   // its noise below 0 V reads 0 V
+                        double sum = 0.0;
+                        for (int i = 0; i < 150; ++i) sum += v->new_a[i].y;
+                        EXPECT_NEAR(sum / 150.0, code_y, code_rows / 2.0)
+                            << level << ": the noisy level's mean row against its nearest code " << nearest << "'s";
+                        ++off_step;
+                    }
                 }
     }
     EXPECT_GT(levels, 3000);
+    EXPECT_GT(off_step, 1000);
 }
