@@ -22,6 +22,7 @@
 #include "board/bc_settings.h"
 #include "board/vcl_main.h"
 #include "tests/support/damaged_setups.h"
+#include "tests/support/folder_sync_fault.h"
 #include "tests/support/run_program.h"
 #include "tests/support/taps.h"
 
@@ -229,6 +230,37 @@ TEST(SwitchOffNow, AStoreTheCardRefusesIsSaid) {
                 EXPECT_EQ(read_file(dir + "/KEORBA/SYSTEM/LABSCOPE.TMP"), "left over");
             }
         }
+    }
+}
+
+// The card takes the setup and then reports an error (its folder does not
+// reach the disk): the card holds the new setup, and the next start loads
+// it, so stderr says it is stored, with the card's error in the words and
+// code of the file error box; never that it could not be stored.
+TEST(SwitchOffNow, AStoreTheCardTookWithAnErrorIsSaidAsStored) {
+    const std::string base = scratch_dir();
+    const std::string lab = OPEN_SCOPE + LEVEL_DRAG + RUN_AND_SETTLE;
+    const std::string ref = base + "/left";
+    write_card(ref, 1, 3);
+    const RunResult rr = run_headless(program_path('B'), ref, BOOT + lab + SCOPE_EXIT + POWER);
+    ASSERT_EQ(rr.status, 0) << rr.err;
+    for (const Ending& e : {DISCONNECT, TERM}) {
+        SCOPED_TRACE(e.name);
+        const std::string dir = base + "/" + e.name;
+        write_card(dir, 1, 3);
+        const std::string stored_before = read_file(dir + STORED_SETUP);
+        const RunResult r =
+            run_headless(program_path('B'), dir, BOOT + lab + end_by(e), "2025-04-03 09:05:00", folder_sync_fails_env());
+        ASSERT_EQ(r.status, e.status) << r.err;
+        EXPECT_NE(r.err.find(e.says), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("switching off: the scope setup is stored, but the card reported an error (File access "
+                             "error, code 5)\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.err.find("could not be stored"), std::string::npos) << r.err;
+        EXPECT_NE(read_file(dir + STORED_SETUP), stored_before);
+        EXPECT_EQ(read_file(dir + STORED_SETUP), read_file(ref + STORED_SETUP));
+        EXPECT_TRUE(no_half_written(dir));
     }
 }
 
