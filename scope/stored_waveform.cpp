@@ -382,6 +382,7 @@ u8 scope_viewer_run(ScopeScreen* s, const char* path) {
                     // Gone from the card; a card that reported an error as it
                     // let the file go says so before the viewer closes.
                     if (err != 0) {
+                        scope_redraw_all(s);
                         scope_viewer_draw_title(s, COLOUR_BLACK);
                         dlg_error_code(err);
                     }
