@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <ostream>
 #include <set>
 #include <vector>
 #include <string>
@@ -20,6 +21,16 @@
 #include "tests/support/run_program.h"
 
 namespace fs = std::filesystem;
+
+// A change's result by its name in the failure messages.
+void PrintTo(CardChange c, std::ostream* os) {
+    switch (c) {
+        case CardChange::done: *os << "done"; return;
+        case CardChange::refused: *os << "refused"; return;
+        case CardChange::done_with_error: *os << "done_with_error"; return;
+    }
+    *os << "CardChange " << static_cast<int>(c);
+}
 
 namespace {
 
@@ -323,7 +334,6 @@ TEST_F(Card, CommitSyncsTheFolderAfterTheRename) {
 // is; a new entry that is gone again (ENOENT) is no file stored.
 TEST_F(Card, CommitReportsWhatBecameOfTheRenamedFile) {
     bc_card_create_folders("0:");
-    const char* names[] = {"done", "refused", "done_with_error"};
     const struct {
         const char* name;
         int folder_sync_error;
@@ -353,8 +363,7 @@ TEST_F(Card, CommitReportsWhatBecameOfTheRenamedFile) {
         const int error = errno;
         g_folder_sync_error = 0;
         g_stat_fails_for.clear();
-        EXPECT_EQ(committed, c.result) << "committed " << names[static_cast<int>(committed)] << ", expected "
-                                       << names[static_cast<int>(c.result)];
+        EXPECT_EQ(committed, c.result);
         EXPECT_EQ(bc_card_change_result(committed), c.save_result);
         if (c.result != CardChange::done) {
             EXPECT_EQ(error, c.folder_sync_error != 0 ? c.folder_sync_error : c.stat_error);
