@@ -70,7 +70,7 @@ u16 bc_odm_save() {
     if (!f) return ERR_FILE_WRITE;
     const bool written = std::fwrite(&h, 1, sizeof h, f) == sizeof h &&
                          std::fwrite(&mode_current, 1, sizeof mode_current, f) == sizeof mode_current;
-    return bc_card_save_result(bc_card_commit(f, written, tmp, odm_path()));
+    return bc_card_change_result(bc_card_commit(f, written, tmp, odm_path()));
 }
 
 u16 bc_odm_delete() {
@@ -81,7 +81,7 @@ u16 bc_odm_delete() {
     std::error_code ec;
     const auto st = std::filesystem::symlink_status(path, ec);
     if (ec || !std::filesystem::exists(st) || std::filesystem::is_directory(st)) return 0;
-    return bc_card_remove(path) == 0 ? 0 : ERR_FILE_WRITE;
+    return bc_card_change_result(bc_card_remove_synced(path));
 }
 
 void hal_mode_file_load() { bc_odm_load(); }

@@ -154,8 +154,9 @@ u8 mode_is_valid(const DeviceMode* m, u16 text_count);
 // card refused it and holds the setup before, ERR_FILE_WRITE_IN_PLACE when
 // the card holds the new setup but reported an error. Delete: 0 when no
 // stored setup is left, ERR_FILE_WRITE when the card refused to remove it (a
-// locked card, a read-only file); a folder of that name is not a stored
-// setup and is left alone.
+// locked card, a read-only file), ERR_FILE_WRITE_IN_PLACE when it is gone but
+// the card reported an error; a folder of that name is not a stored setup
+// and is left alone.
 void hal_mode_file_load();
 u16 hal_mode_file_save();
 u16 hal_mode_file_delete();

@@ -1,5 +1,6 @@
 #include "board/bc_owf_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -125,7 +126,7 @@ u16 bc_owf_save(const char* path, const DeviceMode* mode, const AcquisitionSnaps
     const bool written = write_all(f, &h, sizeof h) && write_all(f, mode, sizeof *mode) &&
                          write_all(f, snap, sizeof *snap) && write_all(f, buffer_a, ACQ_BUFFER_SIZE) &&
                          (!two || write_all(f, buffer_b, ACQ_BUFFER_SIZE));
-    return bc_card_save_result(bc_card_commit(f, written, tmp, host));
+    return bc_card_change_result(bc_card_commit(f, written, tmp, host));
 }
 
 u16 bc_owf_load(const char* path, DeviceMode* mode, AcquisitionSnapshot* snap, u8* buffer_a, u8* buffer_b) {
@@ -196,16 +197,22 @@ u16 bc_owf_delete(const char* path) {
     if (!bc_map_path(path, host)) return ERR_FILE_NOT_FOUND;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(host, ec)) return ERR_FILE_NOT_FOUND;
-    return bc_card_remove(host) == 0 ? 0 : ERR_FILE_WRITE;
+    return bc_card_change_result(bc_card_remove_synced(host));
 }
 
 u16 bc_owf_next_file_name(char* out) {
     const std::string folder = bc_card_path(OWF_FOLDER);
     u32 largest = 0;
+    // Every number the search below can pass over is taken by an entry of
+    // the folder (a file of that name, or its temporaries), so it finds a
+    // free one within one step more than the folder holds entries (and
+    // within a few more should the folder change meanwhile).
+    u64 entries = 0;
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec);
     if (!ec) {
         for (const auto& entry : it) {
+            ++entries;
             const std::string name = entry.path().filename().string();
             if (name.size() < 4 || name.compare(name.size() - 4, 4, ".OWF") != 0) continue;
             char ext[8];
@@ -217,10 +224,13 @@ u16 bc_owf_next_file_name(char* out) {
             if (v > largest) largest = v;
         }
     }
-    u32 n = largest + 1;
-    if (n > OWF_NAME_WRAP) n = 1;
+    // The numbers run from 1 to OWF_NAME_WRAP and start again at 1, both
+    // after the largest one found and while the search passes over taken
+    // numbers: a name never gets a ninth digit. No number is tried twice.
+    const u64 tries = std::min<u64>(entries + 1000, OWF_NAME_WRAP);
+    u32 n = largest >= OWF_NAME_WRAP ? 1 : largest + 1;
     char name[OWF_NAME_SIZE];
-    for (;;) {
+    for (u64 i = 0; i < tries; ++i, n = n >= OWF_NAME_WRAP ? 1 : n + 1) {
         format_name(n, name);
         const std::string path = folder + "/" + name;
         std::error_code ec2;
@@ -228,11 +238,15 @@ u16 bc_owf_next_file_name(char* out) {
         // finds another temporary name; but a number whose every temporary
         // name is blocked could never be saved under, and would be chosen
         // again at every save.
-        if (!std::filesystem::exists(path, ec2) && !bc_card_temp_blocked(temp_name(path))) break;
-        ++n;
+        if (!std::filesystem::exists(path, ec2) && !bc_card_temp_blocked(temp_name(path))) {
+            std::memcpy(out, name, OWF_NAME_SIZE);
+            return 0;
+        }
     }
-    std::memcpy(out, name, OWF_NAME_SIZE);
-    return 0;
+    // Every number is taken (or the folder filled up during the search):
+    // there is no name to store under.
+    out[0] = '\0';
+    return ERR_FILE_WRITE;
 }
 
 void bc_owf_base_name(const char* name, char* out, std::size_t out_size) { strx_strip_ext(name, out, out_size); }

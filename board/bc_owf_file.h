@@ -59,8 +59,9 @@ u16 hal_owf_next_name(char* out);
 u16 hal_owf_save(const char* path, const DeviceMode* mode, const AcquisitionSnapshot* snap, const u8* buffer_a,
                  const u8* buffer_b);
 u16 hal_owf_load(const char* path, DeviceMode* mode, AcquisitionSnapshot* snap, u8* buffer_a, u8* buffer_b);
-// Removes a waveform file: 0, ERR_FILE_NOT_FOUND, or ERR_FILE_WRITE when the
-// card refuses (the file stays).
+// Removes a waveform file: 0, ERR_FILE_NOT_FOUND, ERR_FILE_WRITE when the
+// card refuses (the file stays), or ERR_FILE_WRITE_IN_PLACE when the file is
+// gone but the card reported an error.
 u16 hal_owf_delete(const char* path);
 
 // Host routines. Save: 0, ERR_FILE_NOT_FOUND for a path outside the card,
@@ -74,7 +75,8 @@ u16 bc_owf_save(const char* path, const DeviceMode* mode, const AcquisitionSnaps
                 const u8* buffer_b);
 u16 bc_owf_load(const char* path, DeviceMode* mode, AcquisitionSnapshot* snap, u8* buffer_a, u8* buffer_b);
 u16 bc_owf_delete(const char* path);
-// out: room for OWF_NAME_SIZE bytes. Always 0.
+// out: room for OWF_NAME_SIZE bytes. 0, or ERR_FILE_WRITE (out empty) when
+// no number from 1 to 99,999,999 is free.
 u16 bc_owf_next_file_name(char* out);
 void bc_owf_base_name(const char* name, char* out, std::size_t out_size);
 void bc_owf_extension(const char* name, char* out, std::size_t out_size);

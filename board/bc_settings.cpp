@@ -132,5 +132,5 @@ u16 bc_set_save() {
     std::FILE* f = bc_card_open_temp(bc_card_path(SETTINGS_TEMP), temp);
     if (f == nullptr) return ERR_FILE_WRITE;
     const bool written = std::fwrite(&cfg_settings, 1, sizeof cfg_settings, f) == sizeof cfg_settings;
-    return bc_card_save_result(bc_card_commit(f, written, temp, path));
+    return bc_card_change_result(bc_card_commit(f, written, temp, path));
 }

@@ -289,78 +289,107 @@ int bc_card_remove(const std::string& host_path) {
 namespace {
 
 // bc_card_rename, leaving target on the folder the file was moved into.
-int rename_on_card(const std::string& from, const std::string& to, Place& target) {
-    if ((bc_card_write_protected(from) || bc_card_write_protected(to)) && refuse()) return -1;
+CardChange rename_on_card(const std::string& from, const std::string& to, Place& target) {
+    if ((bc_card_write_protected(from) || bc_card_write_protected(to)) && refuse()) return CardChange::refused;
     Place source;
-    if (!locate(from, source) || !locate(to, target)) return -1;
+    if (!locate(from, source) || !locate(to, target)) return CardChange::refused;
     // Only the program's own files are renamed into place; a link standing
     // under the new name is replaced by the file, never followed.
     struct stat checked;
-    if (::fstatat(source.folder.get(), source.name.c_str(), &checked, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+    if (::fstatat(source.folder.get(), source.name.c_str(), &checked, AT_SYMLINK_NOFOLLOW) != 0)
+        return CardChange::refused;
     if (S_ISLNK(checked.st_mode)) {
         errno = ELOOP;
-        return -1;
+        return CardChange::refused;
     }
     if (read_only_file(target.folder.get(), target.name)) {
         errno = EACCES;
-        return -1;
+        return CardChange::refused;
     }
     if (::renameat(source.folder.get(), source.name.c_str(), target.folder.get(), target.name.c_str()) != 0)
-        return -1;
+        return CardChange::refused;
     // No call renames only what was checked, so the entry that arrived is
     // checked again. A rename moves an entry as it is and never through a
     // link, so nothing outside the card was touched either way; but should a
     // link have been put under the source name in between, it is taken
     // away again (the link, not its target) rather than left standing as
     // the card's file, and the rename fails.
-    // When the entry cannot be looked at any more, the rename itself has
-    // still put the file in place, and that is what is reported; unless it
-    // is gone again (ENOENT), when the card holds no new file at all.
+    // When the entry cannot be looked at any more (EIO), the rename itself
+    // has still put the file in place, but the card failed right after it:
+    // its error is reported beside the file. Unless the entry is gone again
+    // (ENOENT), when the card holds no new file at all.
     struct stat moved;
     if (::fstatat(target.folder.get(), target.name.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? -1 : 0;
+        return errno == ENOENT ? CardChange::refused : CardChange::done_with_error;
     if (moved.st_dev != checked.st_dev || moved.st_ino != checked.st_ino) {
         if (S_ISLNK(moved.st_mode)) ::unlinkat(target.folder.get(), target.name.c_str(), 0);
         errno = ELOOP;
-        return -1;
+        return CardChange::refused;
     }
-    return 0;
+    return CardChange::done;
+}
+
+// A change is on the disk only once its folder is: without the sync a power
+// loss right after a file was reported stored (or removed) could bring
+// back the old one. Some file systems cannot sync a folder (EINVAL); the
+// change stands all the same. Any other error (EIO) is the card's: the
+// change is what the card holds now, but may not stay so, so the error is
+// reported beside it, never as if nothing had changed.
+CardChange sync_folder(const Fd& folder) {
+    if (::fsync(folder.get()) == 0 || errno == EINVAL) return CardChange::done;
+    return CardChange::done_with_error;
 }
 
 }  // namespace
 
 int bc_card_rename(const std::string& from, const std::string& to) {
     Place target;
-    return rename_on_card(from, to, target);
+    return rename_on_card(from, to, target) == CardChange::refused ? -1 : 0;
 }
 
-int bc_card_commit(std::FILE* f, bool written, const std::string& temp, const std::string& host_path) {
+CardChange bc_card_commit(std::FILE* f, bool written, const std::string& temp, const std::string& host_path) {
     // On the disk before it takes the place of the old file, so that a power
     // loss leaves the old file or the new one whole.
     bool ok = std::fflush(f) == 0 && written;
     ok = ok && ::fsync(::fileno(f)) == 0;
     ok = std::fclose(f) == 0 && ok;
-    Place target;
-    if (ok && rename_on_card(temp, host_path, target) == 0) {
-        // The new name is on the disk only once its folder is: without this
-        // a power loss right after the file was reported stored could bring
-        // back the old one, or none. Some file systems cannot sync a folder
-        // (EINVAL); the file is in place all the same. Any other error (EIO)
-        // is the card's: the new file is in place and is what the card
-        // holds now, but may not stay there, so the error is reported
-        // beside it, never as if nothing had changed.
-        if (::fsync(target.folder.get()) == 0 || errno == EINVAL) return BC_COMMIT_DONE;
-        return BC_COMMIT_IN_PLACE_WITH_ERROR;
+    if (ok) {
+        Place target;
+        switch (rename_on_card(temp, host_path, target)) {
+            case CardChange::done: return sync_folder(target.folder);
+            case CardChange::done_with_error: {
+                // The look at the entry failed already; the folder is synced
+                // all the same, and the first error is the one reported.
+                const int error = errno;
+                (void)::fsync(target.folder.get());
+                errno = error;
+                return CardChange::done_with_error;
+            }
+            case CardChange::refused: break;
+        }
     }
     const int error = errno;
     bc_card_remove(temp);
     errno = error;
-    return BC_COMMIT_REFUSED;
+    return CardChange::refused;
 }
 
-u16 bc_card_save_result(int committed) {
-    if (committed == BC_COMMIT_DONE) return 0;
-    return committed == BC_COMMIT_IN_PLACE_WITH_ERROR ? ERR_FILE_WRITE_IN_PLACE : ERR_FILE_WRITE;
+CardChange bc_card_remove_synced(const std::string& host_path) {
+    if (bc_card_remove(host_path) != 0) return CardChange::refused;
+    // The removal went through; the folder that held the file is opened
+    // again only to sync it.
+    Place place;
+    if (!locate(host_path, place)) return CardChange::done_with_error;
+    return sync_folder(place.folder);
+}
+
+u16 bc_card_change_result(CardChange change) {
+    switch (change) {
+        case CardChange::done: return 0;
+        case CardChange::refused: return ERR_FILE_WRITE;
+        case CardChange::done_with_error: return ERR_FILE_WRITE_IN_PLACE;
+    }
+    return ERR_FILE_WRITE;
 }
 
 namespace {

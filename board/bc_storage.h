@@ -100,29 +100,43 @@ bool bc_card_temp_blocked(const std::string& usual);
 // not write-protected and the file, if there, is not read-only.
 bool bc_card_replaceable(const std::string& host_path);
 
-// What a commit did: the new file took the old one's place, nothing changed
-// (the old file, or none, stays), or the new file is in place but the card
-// reported an error as it was put there (its folder did not reach the disk).
-// The last is neither of the others: the card holds the new file now and
-// the next start reads it, yet the card said it failed.
-constexpr int BC_COMMIT_DONE = 0;
-constexpr int BC_COMMIT_REFUSED = -1;
-constexpr int BC_COMMIT_IN_PLACE_WITH_ERROR = 1;
+// What became of a change to the card. Every caller says which of the three
+// it met: the last is neither of the others, and must not pass for either.
+enum class CardChange {
+    // The card holds the change and reported nothing against it.
+    done,
+    // Nothing changed: the card holds what it held before (the old file,
+    // or none), errno set.
+    refused,
+    // The card holds the change, and the next start finds it, but the card
+    // reported an error as it took it (its folder did not reach the disk, or
+    // the changed entry could not be looked at afterwards), errno set. It
+    // may not stay so through a power loss.
+    done_with_error,
+};
 
 // Puts a file written in full under the name temp in the place of
 // host_path: flushes it to the disk, closes it, renames it over the old
 // file and syncs the folder, so that a failed write or a power loss leaves
 // the old file or the new one whole. written says whether every write into
-// f succeeded. BC_COMMIT_DONE on success. BC_COMMIT_REFUSED, errno set, when
-// the new file did not take the old one's place: f is closed and temp
-// removed; a new file that is gone again right after the rename counts here
-// too. BC_COMMIT_IN_PLACE_WITH_ERROR, errno set, when the rename put the new
-// file in place but its folder failed to reach the disk (EIO); only a file
-// system that cannot sync a folder at all (EINVAL) is no error.
-int bc_card_commit(std::FILE* f, bool written, const std::string& temp, const std::string& host_path);
-// A commit's result as the firmware's callers take it: 0, ERR_FILE_WRITE
-// (nothing changed) or ERR_FILE_WRITE_IN_PLACE.
-u16 bc_card_save_result(int committed);
+// f succeeded. refused: the new file did not take the old one's place; f
+// is closed and temp removed; a new file that is gone again right after the
+// rename counts here too. done_with_error: the rename put the new file in
+// place, but its folder failed to reach the disk (EIO) or the entry could
+// not be looked at after the rename; only a file system that cannot sync a
+// folder at all (EINVAL) is no error.
+[[nodiscard]] CardChange bc_card_commit(std::FILE* f, bool written, const std::string& temp, const std::string& host_path);
+
+// Removes a file as bc_card_remove does, then syncs the folder that held
+// it, as a commit does, so that the file does not come back after a power
+// loss. refused: the file is still there; done_with_error: it is gone, but
+// the folder failed to reach the disk.
+[[nodiscard]] CardChange bc_card_remove_synced(const std::string& host_path);
+
+// A change's result as the firmware's callers take it: 0, ERR_FILE_WRITE
+// (nothing changed) or ERR_FILE_WRITE_IN_PLACE (changed, with the card's
+// error).
+u16 bc_card_change_result(CardChange change);
 
 // True when the card refuses changes to this path (the folder holding it is
 // write-protected).

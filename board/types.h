@@ -44,10 +44,11 @@ constexpr u16 ERR_FILE_NOT_FOUND = 1284;
 // A file of the card could not be written, removed or renamed (a
 // write-protected card, a full card): what the card held before stays.
 constexpr u16 ERR_FILE_WRITE = 1285;
-// The card took the new file but reported an error as it did (its folder
-// failed to reach the disk): the change is in place and the next start
-// reads it, so screens keep showing it; the file error box says the card's
-// error all the same, as for ERR_FILE_WRITE.
+// The card took the change (a new file, or a file removed) but reported an
+// error as it did (its folder failed to reach the disk): the change is in
+// place and the next start finds it, so screens keep showing it; the file
+// error box says the card's error all the same, as for ERR_FILE_WRITE (see
+// board/card_report.h).
 constexpr u16 ERR_FILE_WRITE_IN_PLACE = 1286;
 constexpr u16 ERR_HEADER_CHECKSUM = 1793;
 constexpr u16 ERR_PICTURE_TOO_WIDE = 1797;

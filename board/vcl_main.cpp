@@ -10,6 +10,7 @@
 #include "board/acq_flags.h"
 #include "board/bc_stats.h"
 #include "board/bc_touch.h"
+#include "board/card_report.h"
 #include "editions/edition.h"
 
 TForm2* Form2 = nullptr;
@@ -77,14 +78,12 @@ void TForm2::FormClose() { bc_close_requested = 1; }
 
 // Nobody can see or touch the instrument any more, or whoever ends the
 // program will not wait, so a close request that waits for the main menu
-// would be lost: switch off at once. No screen is left to show a store the
-// card refused, so it is said here.
+// would be lost: switch off at once. No screen is left to show what became
+// of the store when the card reported an error, so it is said here, in the
+// words and code of the file error box.
 void TForm2::FormSwitchOffNow() {
-    const u16 error = fw_power_off_now();
-    // In the words and numbers of the file error box.
-    if (error != 0)
-        std::fprintf(stderr, "switching off: the scope setup could not be stored (File access error, code %u)\n",
-                     static_cast<unsigned>(error & 0xFF));
+    const std::string report = store_report("the scope setup", fw_power_off_now());
+    if (!report.empty()) std::fprintf(stderr, "switching off: %s\n", report.c_str());
 }
 
 std::string bc_contact_page_address() {

@@ -12,6 +12,9 @@
 #endif
 
 int main(int argc, char** argv) {
+    // Before anything else: a signal that comes while the program starts
+    // is taken as one that comes later, only with nothing to store yet.
+    plat::take_signals();
     g_edition = &ORBA_EDITION_VAR;
     plat::Options opt;
     std::string error;
@@ -37,5 +40,10 @@ int main(int argc, char** argv) {
     });
     plat::application_shutdown();
     bc_stats_print();
+    // What was to be stored is stored: the program now ends by the signal
+    // that switched it off, so that whoever started it sees it died of that
+    // signal (a shell stops its loop for SIGINT), with the status a shell
+    // reports for that, 128 + N.
+    if (const int signal = plat::ending_signal()) plat::end_by_signal_itself(signal);
     return status;
 }

@@ -137,7 +137,7 @@ u16 bc_help_history_pop() {
     // the old history rather than none. Whatever the commit reports, the
     // run goes by its own way in memory and never reads the history back,
     // so no result of it changes what the help shows.
-    bc_card_commit(out, ok, trunc, hist);
+    (void)bc_card_commit(out, ok, trunc, hist);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "board/bc_touch.h"
+#include "board/card_report.h"
 #include "board/touch_gesture.h"
 #include "gui/dialogs.h"
 #include "gui/dialogs_util.h"
@@ -259,7 +260,7 @@ void set_inline(MessageBoxRequest* req, u8 i, const char* text) {
 
 void dlg_error_request(u16 code, ErrorBoxText* out) {
     // The card's error, whatever became of the file: the user meets one box.
-    if (code == ERR_FILE_WRITE_IN_PLACE) code = ERR_FILE_WRITE;
+    if (code != 0) code = file_error_box_code(code);
     std::memset(out, 0, sizeof(*out));
     MessageBoxRequest* req = &out->req;
     req->style = MSGBOX_ONE_BUTTON | MSGBOX_ICON_RED;

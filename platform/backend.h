@@ -1,6 +1,7 @@
 // What a backend supplies to the application core. Internal to platform/.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,6 +49,12 @@ struct StopRun {
 // calls to the display, so nothing of the window may be used again, not even
 // to tear it down.
 [[noreturn]] void display_lost(const std::string& why);
+
+// The signals a program started from this one (the desktop's opener) must
+// get at their defaults, which are those take_signals changed, and the
+// signal mask it starts with: the one this program was started with, those
+// signals unblocked.
+void child_signals(sigset_t& defaults, sigset_t& mask);
 
 // Real local time split into fields.
 LocalTime real_local_time();

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/backend.h"
+
 extern char** environ;
 
 namespace plat {
@@ -21,8 +23,20 @@ DesktopOpener::~DesktopOpener() { collect(); }
 bool DesktopOpener::open(const std::string& url) {
     pid_t pid = 0;
     const char* argv[] = {program_.c_str(), url.c_str(), nullptr};
+    // The opener, and the browser it starts, get the signals as the desktop
+    // gave them to this program: an ignored SIGXFSZ or a handler of this
+    // program's (gone with the exec, but not its blocking) is this
+    // program's own business, and would change how a browser ends.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults, mask;
+    child_signals(defaults, mask);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setsigmask(&attr, &mask);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     const int error =
-        posix_spawnp(&pid, program_.c_str(), nullptr, nullptr, const_cast<char* const*>(argv), environ);
+        posix_spawnp(&pid, program_.c_str(), nullptr, &attr, const_cast<char* const*>(argv), environ);
+    posix_spawnattr_destroy(&attr);
     if (error != 0) {
         std::fprintf(report_, "the desktop cannot open %s: %s cannot be started (%s)\n", url.c_str(),
                      program_.c_str(), std::strerror(error));

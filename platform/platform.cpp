@@ -9,6 +9,8 @@
 #include <ctime>
 #include <memory>
 
+#include <unistd.h>
+
 #include "platform/backend.h"
 
 namespace plat {
@@ -144,14 +146,25 @@ Form* g_form = nullptr;
 std::vector<std::string> g_open_log;
 // The signal that asked the program to end, until it is acted on.
 volatile std::sig_atomic_t g_signal = 0;
+// Set while the firmware runs in its window: a signal is then acted on in
+// the next poll, which stores what the open screen must store. Before that
+// nothing is to be stored yet, and the signal ends the program at once, as
+// it would have without the program's handler.
+volatile std::sig_atomic_t g_running = 0;
+// The signal that switched the program off, once it has.
+int g_ended_by = 0;
 // Set once the process has begun to end at once (display lost, signal):
 // whatever comes after that changes nothing.
 bool g_ending = false;
 
-void on_signal(int signal) { g_signal = signal; }
-
 // The signals that end the program; they are handled in the next poll.
 constexpr int END_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
+
+// What take_signals changed, for the programs the desktop opener starts, and
+// the signal mask the program was started with.
+bool g_signals_taken = false;
+sigset_t g_changed_signals;
+sigset_t g_start_mask;
 
 const char* signal_name(int signal) {
     switch (signal) {
@@ -162,11 +175,41 @@ const char* signal_name(int signal) {
     }
 }
 
+// Async-signal-safe: only write, signal, sigprocmask, raise and _exit.
+[[noreturn]] void die_of_signal(int signal) {
+    std::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
+    // Not reached: the default action of each signal taken ends the process.
+    _exit(SIGNAL_STATUS_BASE + signal);
+}
+
+void say(const char* text) {
+    const ssize_t n = ::write(2, text, std::strlen(text));
+    (void)n;
+}
+
+void on_signal(int signal) {
+    if (g_running) {
+        g_signal = signal;
+        return;
+    }
+    // Still starting (or ended): nothing to store, so the signal ends the
+    // program here, even inside a call that waits for the display.
+    say(signal_name(signal));
+    say(": the program is told to end; switching off\n");
+    die_of_signal(signal);
+}
+
 // The form stores what it must for a signal that arrived; the run then
 // unwinds from whatever screen is open to application_run, which closes
 // the window and returns the signal's status.
 void end_by_signal(int signal) {
     g_ending = true;
+    g_ended_by = signal;
     std::fprintf(stderr, "%s: the program is told to end; switching off\n", signal_name(signal));
     std::fflush(stderr);
     if (g_form) g_form->on_terminate(signal);
@@ -311,31 +354,61 @@ const std::vector<std::string>& shell_open_log() { return g_open_log; }
 
 // ---------------------------------------------------------------- application
 
-bool application_initialise(const Options& opt, std::string& error) {
-    g_backend = opt.headless ? make_headless_backend(opt, error) : make_sdl_backend(opt, error);
-    if (!g_backend) return false;
-    g_signal = 0;
-    g_ending = false;
+void take_signals() {
+    if (g_signals_taken) return;
+    g_signals_taken = true;
+    sigemptyset(&g_changed_signals);
+    sigprocmask(SIG_SETMASK, nullptr, &g_start_mask);
     struct sigaction sa{};
     sa.sa_handler = on_signal;
     sigemptyset(&sa.sa_mask);
-    // The handler only takes note, so whatever it interrupts goes on.
+    // The handler only takes note once the firmware runs, so whatever it
+    // interrupts goes on.
     sa.sa_flags = SA_RESTART;
     for (const int signal : END_SIGNALS) {
         // Started under nohup, the program is meant to outlive its terminal.
         struct sigaction before{};
         if (signal == SIGHUP && sigaction(SIGHUP, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
             continue;
-        sigaction(signal, &sa, nullptr);
+        if (sigaction(signal, &sa, nullptr) == 0) sigaddset(&g_changed_signals, signal);
     }
     // A write past the file-size limit fails like one on a full card, with
     // its error said, instead of killing the program halfway through a
     // store.
-    std::signal(SIGXFSZ, SIG_IGN);
+    if (std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR) sigaddset(&g_changed_signals, SIGXFSZ);
+}
+
+void child_signals(sigset_t& defaults, sigset_t& mask) {
+    sigemptyset(&defaults);
+    if (!g_signals_taken) {
+        sigprocmask(SIG_SETMASK, nullptr, &mask);
+        return;
+    }
+    defaults = g_changed_signals;
+    mask = g_start_mask;
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (sigismember(&g_changed_signals, signal) == 1) sigdelset(&mask, signal);
+}
+
+int ending_signal() { return g_ended_by; }
+
+void end_by_signal_itself(int signal) {
+    std::fflush(nullptr);
+    die_of_signal(signal);
+}
+
+bool application_initialise(const Options& opt, std::string& error) {
+    // Before the backend, which may wait for the display a while.
+    take_signals();
+    g_backend = opt.headless ? make_headless_backend(opt, error) : make_sdl_backend(opt, error);
+    if (!g_backend) return false;
+    g_ending = false;
+    g_ended_by = 0;
     return true;
 }
 
 void application_shutdown() {
+    g_running = 0;
     g_form = nullptr;
     g_backend.reset();
     g_open_log.clear();
@@ -360,6 +433,7 @@ void display_lost(const std::string& why) {
 
 void application_attach(Form& form) {
     g_form = &form;
+    g_running = 1;
     form.on_create();
 }
 
@@ -385,6 +459,8 @@ int application_run(Form& form) {
         g_form = nullptr;
         return 1;
     }
+    // From here a signal is acted on in the next poll, by the form.
+    g_running = 1;
     int status = 0;
     try {
         while (!form.closed()) {
@@ -397,6 +473,14 @@ int application_run(Form& form) {
         g_backend->present(form.canvas(), true);
     } catch (const StopRun& stop) {
         status = stop.status;
+    }
+    g_running = 0;
+    // A signal that came as the form closed by itself still ends the
+    // program as that signal.
+    if (const int signal = g_signal; signal != 0 && status == 0) {
+        g_signal = 0;
+        g_ended_by = signal;
+        status = SIGNAL_STATUS_BASE + signal;
     }
     g_form = nullptr;
     return status;

@@ -174,12 +174,24 @@ struct Options {
 bool parse_options(int argc, char** argv, Options& out, std::string& error, bool& help);
 std::string usage(const char* program);
 
-// Chooses the backend. For the headless one the script is read and checked
-// here: a script error returns false with "line N: reason". Takes over
-// SIGTERM, SIGINT and SIGHUP (see Form::on_terminate; SIGHUP not when it is
-// ignored, as under nohup) and ignores SIGXFSZ, so that a write past the
-// file-size limit fails instead of killing the program.
+// Takes over SIGTERM, SIGINT and SIGHUP (SIGHUP not when it is ignored, as
+// under nohup) and ignores SIGXFSZ, so that a write past the file-size
+// limit fails instead of killing the program. The first thing the program
+// does. Until the window is open (application_run) a signal ends the
+// program at once, with the line on stderr that says so and by the signal
+// itself: nothing is stored yet. From then on it is acted on in the next
+// poll (see Form::on_terminate). Once is enough; later calls change nothing.
+void take_signals();
+// Chooses the backend (after take_signals, which it calls). For the
+// headless one the script is read and checked here: a script error returns
+// false with "line N: reason".
 bool application_initialise(const Options& opt, std::string& error);
+// The signal that switched the program off, 0 when none did.
+int ending_signal();
+// Ends the process by the signal's default action, after flushing the
+// output streams: a shell then sees a program that died of that signal
+// (and a shell loop stops for SIGINT), not one that exited with 128 + N.
+[[noreturn]] void end_by_signal_itself(int signal);
 // The status the process ends with when its display went away.
 constexpr int DISPLAY_LOST_STATUS = 4;
 // A signal's number is added to this for the status the process ends with

@@ -10,6 +10,7 @@
 #include "acquisition/mode.h"
 #include "board/bc_owf_file.h"
 #include "board/bc_touch.h"
+#include "board/card_report.h"
 #include "board/board_hooks.h"
 #include "board/strx.h"
 #include "gui/bc_help.h"
@@ -157,7 +158,7 @@ void scope_save_waveform(ScopeScreen* s) {
         // Nothing was stored: the box is all there is to say. A file the
         // card took while reporting an error is stored and listed, so it is
         // confirmed under its name after the box.
-        if (r != ERR_FILE_WRITE_IN_PLACE) return;
+        if (card_holds(r) == CardHolds::what_it_held) return;
         scope_redraw_all(s);
     }
 
@@ -377,7 +378,14 @@ u8 scope_viewer_run(ScopeScreen* s, const char* path) {
             } else if (!bar && rect_contains(&s->delete_button, x, y)) {
                 const bool yes = scope_viewer_ask_delete(path) == RESULT_EMPTY_LIST;
                 const u16 err = yes ? hal_owf_delete(path) : 0;
-                if (yes && err == 0) {
+                if (yes && card_holds(err) != CardHolds::what_it_held) {
+                    // Gone from the card; a card that reported an error as it
+                    // let the file go says so before the viewer closes.
+                    if (err != 0) {
+                        scope_redraw_all(s);
+                        scope_viewer_draw_title(s, COLOUR_BLACK);
+                        dlg_error_code(err);
+                    }
                     result = 0;
                     scope_stored_view_active = 0;
                     done = true;

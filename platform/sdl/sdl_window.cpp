@@ -35,18 +35,19 @@ public:
     }
 
     bool init(std::string& error) {
-        // The board records SIGINT and SIGTERM as close requests itself.
+        // The program takes SIGINT, SIGTERM and SIGHUP itself (take_signals).
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
             error = std::string("cannot start the display: ") + SDL_GetError();
             return false;
         }
 #ifdef ORBA_X11_WATCH
-        // SDL leaves a broken X connection to Xlib's default, which ends the
-        // process from inside the firmware's poll without storing anything
-        // and then hangs in the exit handlers.
+        // SDL leaves a broken X connection, and X errors, to Xlib's
+        // defaults, which end the process from inside the firmware's poll
+        // without storing anything (and then hang in the exit handlers).
         const char* driver = SDL_GetCurrentVideoDriver();
-        if (driver && std::string(driver) == "x11") watch_x11_display();
+        x11_ = driver && std::string(driver) == "x11";
+        if (x11_) watch_x11_display();
 #endif
         start_ = Clock::now();
         return true;
@@ -78,6 +79,9 @@ public:
         if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
             frame_ = std::chrono::microseconds(1000000 / mode.refresh_rate);
         expose_ = true;
+#ifdef ORBA_X11_WATCH
+        if (x11_) watch_x11_window(window_);
+#endif
         return true;
     }
 
@@ -163,6 +167,9 @@ private:
             case SDL_MOUSEBUTTONUP: form.on_mouse_up(e.button.x, e.button.y); break;
             case SDL_MOUSEMOTION: form.on_mouse_move(e.motion.x, e.motion.y); break;
             case SDL_QUIT: form.on_close_request(); break;
+#ifdef ORBA_X11_WATCH
+            case SDL_SYSWMEVENT: x11_window_event(e.syswm.msg); break;
+#endif
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE)
                     form.on_close_request();
@@ -185,6 +192,7 @@ private:
     Clock::time_point last_pump_{};
     Clock::duration frame_ = std::chrono::microseconds(1000000 / 60);   // the display's refresh period
     bool expose_ = true;   // the whole window needs showing
+    bool x11_ = false;     // the window is on an X server
 };
 
 }  // namespace

@@ -47,14 +47,18 @@ TEST(CardFolderSync, AChangeTheCardTookWithAnErrorStaysOnScreenAndTheBoxSaysSo) 
         std::string store;            // the tap that stores
         std::string rest;             // after the store (after the box), back to the main menu
         std::vector<const char*> shots;  // taken in rest, the same on both cards
+        // A removal after the store, which the failing card also takes with
+        // its error: a second box, on the failing card only.
+        bool removal_box = false;
     } cases[] = {
         // Still English on the screen while the card holds German: the fault.
         {"language", "", OPEN_SETUP + row(0), row(0), shot("after") + BACK + shot("main"),
          {"after", "main"}},
         {"keep_setup_on", "", OPEN_SETUP, row(3), shot("after") + BACK, {"after"}},
-        // Off is stored, so the stored setup goes as well.
+        // Off is stored, so the stored setup goes as well: the card takes
+        // that removal with its error too, and a second box says so.
         {"keep_setup_off", BOOT + KEEP_ON + OPEN_SCOPE + SCOPE_EXIT + CLOSE, OPEN_SETUP, row(3),
-         shot("after") + BACK, {"after"}},
+         shot("after") + BACK, {"after"}, true},
         {"backlight_switch", "", OPEN_SETUP + row(2), tap(50, 202),
          shot("after") + BACK + BACK, {"after"}},
         {"cursors", "", STOPPED_SCOPE + DISPLAY, tap(450, 211), shot("after") + DISPLAY + shot("scope") + SCOPE_EXIT,
@@ -70,6 +74,11 @@ TEST(CardFolderSync, AChangeTheCardTookWithAnErrorStaysOnScreenAndTheBoxSaysSo) 
         // the main menu.
         {"stored_setup", BOOT + KEEP_ON + CLOSE, OPEN_SCOPE + TRIGGER + tap(540, 244) + TRIGGER, SCOPE_EXIT,
          shot("after"), {"after"}},
+        // The viewer's Del: the file is gone, so after the box the viewer
+        // closes as on a sound card.
+        {"waveform_delete", BOOT + STOPPED_SCOPE + FILE_BUTTON + PANEL_SAVE + SAVE_OK + SCOPE_EXIT + CLOSE,
+         STOPPED_SCOPE + FILE_BUTTON + PANEL_OPEN + FIRST_FILE + VIEWER_DELETE, DELETE_YES,
+         shot("after") + SCOPE_EXIT + shot("main"), {"after", "main"}},
     };
     const std::string base = scratch_dir();
     for (const Case& c : cases) {
@@ -83,10 +92,15 @@ TEST(CardFolderSync, AChangeTheCardTookWithAnErrorStaysOnScreenAndTheBoxSaysSo) 
         ASSERT_EQ(r1.status, 0) << r1.err;
         const Tree before = folder_tree(failing + "/KEORBA");
         const auto r2 = run_headless(program_path('B'), failing,
-                                     BOOT + c.reach + c.store + shot("box") + BOX_OK + c.rest + CLOSE, "2025-04-03 09:05:00",
-                                     folder_sync_fails_env());
+                                     BOOT + c.reach + c.store + shot("box") + BOX_OK +
+                                         (c.removal_box ? shot("removal_box") + BOX_OK : std::string()) + c.rest +
+                                         CLOSE,
+                                     "2025-04-03 09:05:00", folder_sync_fails_env());
         ASSERT_EQ(r2.status, 0) << r2.err;
         EXPECT_TRUE(error_box_shown(failing + "/box.png")) << "no error box";
+        if (c.removal_box) {
+            EXPECT_TRUE(error_box_shown(failing + "/removal_box.png")) << "no error box for the removal";
+        }
         for (const char* s : c.shots) {
             EXPECT_TRUE(read_file(sound + "/" + s + ".png") == read_file(failing + "/" + s + ".png"))
                 << "shot " << s << " differs from the sound card's";

@@ -178,59 +178,76 @@ TEST(CardLeftovers, AHugeLockedHelpHistoryCostsTheStartAndTheHelpNothing) {
     ::testing::Test::RecordProperty("huge_history_seconds", std::to_string(took[1]));
 }
 
-// A read-only file under each name the program writes a temporary under
-// before renaming it into place: the settings, the stored setup, the next
-// waveform and the help history's copy. Every store still succeeds, under
-// another temporary name, which does not stay; the leftovers stay as they
-// were.
-TEST(CardLeftovers, ReadOnlyTemporariesLeftOnTheCardBlockNoStore) {
-    const std::string dir = scratch_dir();
-    install_help_pages(dir);
+// Something the program cannot replace under each name it writes a
+// temporary under before renaming it into place (the settings, the stored
+// setup, the next waveform and the help history's copy): a read-only file,
+// or a folder with a file in it, which an open for writing cannot remove.
+// Every store still succeeds, under another temporary name, which does not
+// stay; the leftovers stay as they were.
+TEST(CardLeftovers, LeftoversUnderTemporaryNamesBlockNoStore) {
     const std::vector<std::string> leftovers = {"KEORBA/KEORBA.SET.tmp", "KEORBA/SYSTEM/LABSCOPE.TMP",
                                                 "KEORBA/OWFFILES/00000001.OWF.TMP", "KEORBA/SYSTEM/TEMP/TRUNC.TMP"};
-    for (const std::string& name : leftovers) {
-        fs::create_directories(fs::path(dir + "/" + name).parent_path());
-        write_file(dir + "/" + name, "left over");
-        ASSERT_EQ(::chmod((dir + "/" + name).c_str(), 0444), 0);
-    }
-    // The first start stores the defaults; keep-setup on stores the
-    // settings again; leaving the scope stores its setup; the file button
-    // stores a waveform; back in the help removes a page from the history.
-    const auto r = run_headless(program_path('B'), dir,
-                                BOOT + OPEN_SETUP + KEEP_SETUP + "shot keep.png\n" + BACK + OPEN_SCOPE +
-                                    RUN_STOP + "wait 500\n" + RUN_STOP + FILE_BUTTON + PANEL_SAVE + SAVE_OK +
-                                    SCOPE_EXIT + OPEN_MANUAL + HELP_TOPIC + HELP_BACK + HELP_EXIT + CLOSE);
-    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string base = scratch_dir();
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "folders" : "read-only files");
+        const std::string dir = base + (folder ? "/folders" : "/read_only_files");
+        install_help_pages(dir);
+        for (const std::string& name : leftovers) {
+            fs::create_directories(fs::path(dir + "/" + name).parent_path());
+            if (folder) {
+                write_file(dir + "/" + name + "/INSIDE", "left over");
+            } else {
+                write_file(dir + "/" + name, "left over");
+                ASSERT_EQ(::chmod((dir + "/" + name).c_str(), 0444), 0);
+            }
+        }
+        // The first start stores the defaults; keep-setup on stores the
+        // settings again; leaving the scope stores its setup; the file
+        // button stores a waveform; back in the help removes a page from
+        // the history.
+        const auto r = run_headless(program_path('B'), dir,
+                                    BOOT + OPEN_SETUP + KEEP_SETUP + "shot keep.png\n" + BACK + OPEN_SCOPE +
+                                        RUN_STOP + "wait 500\n" + RUN_STOP + FILE_BUTTON + PANEL_SAVE + SAVE_OK +
+                                        SCOPE_EXIT + OPEN_MANUAL + HELP_TOPIC + HELP_BACK + HELP_EXIT + CLOSE);
+        ASSERT_EQ(r.status, 0) << r.err;
 
-    const std::string settings = read_file(dir + "/KEORBA/KEORBA.SET");
-    ASSERT_EQ(settings.size(), 27u);
-    EXPECT_EQ(settings[26], 1) << "keep-setup was not stored";
-    EXPECT_TRUE(file_exists(dir + "/KEORBA/SYSTEM/LABSCOPE.ODM"));
-    EXPECT_EQ(read_file(dir + "/KEORBA/OWFFILES/00000001.OWF").size(), 66139u);
-    // Contents, topic, back (two pops), contents again: the way holds the
-    // contents alone. Pops that failed would have left the topic in it.
-    EXPECT_EQ(read_file(dir + "/" + HISTORY), record("USERMAN/UM_MAIN.OBM"));
+        const std::string settings = read_file(dir + "/KEORBA/KEORBA.SET");
+        ASSERT_EQ(settings.size(), 27u);
+        EXPECT_EQ(settings[26], 1) << "keep-setup was not stored";
+        EXPECT_TRUE(file_exists(dir + "/KEORBA/SYSTEM/LABSCOPE.ODM"));
+        EXPECT_EQ(read_file(dir + "/KEORBA/OWFFILES/00000001.OWF").size(), 66139u);
+        // Contents, topic, back (two pops), contents again: the way holds
+        // the contents alone. Pops that failed would have left the topic in
+        // it.
+        EXPECT_EQ(read_file(dir + "/" + HISTORY), record("USERMAN/UM_MAIN.OBM"));
 
-    for (const std::string& name : leftovers) {
-        const std::string path = dir + "/" + name;
-        EXPECT_EQ(read_file(path), "left over") << name;
-        EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
-                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read)
-            << name;
+        for (const std::string& name : leftovers) {
+            const std::string path = dir + "/" + name;
+            if (folder) {
+                EXPECT_TRUE(fs::is_directory(fs::symlink_status(path))) << name;
+                EXPECT_EQ(read_file(path + "/INSIDE"), "left over") << name;
+            } else {
+                EXPECT_EQ(read_file(path), "left over") << name;
+                EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+                          fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read)
+                    << name;
+            }
+        }
+        // No temporary of this run stayed: only the leftovers have temporary
+        // names (the file list of the waveform screen is no temporary of a
+        // store).
+        std::vector<std::string> temporaries;
+        for (const auto& e : fs::recursive_directory_iterator(dir + "/KEORBA")) {
+            const std::string ext = e.path().extension().string();
+            if ((ext == ".TMP" || ext == ".tmp") && e.path().filename() != "HELPHIST.TMP" &&
+                e.path().filename() != "MnItems.tmp")
+                temporaries.push_back(fs::relative(e.path(), dir).string());
+        }
+        std::sort(temporaries.begin(), temporaries.end());
+        std::vector<std::string> expected = leftovers;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(temporaries, expected);
     }
-    // No temporary of this run stayed: only the leftovers have temporary
-    // names (the file list of the waveform screen is no temporary of a store).
-    std::vector<std::string> temporaries;
-    for (const auto& e : fs::recursive_directory_iterator(dir + "/KEORBA")) {
-        const std::string ext = e.path().extension().string();
-        if ((ext == ".TMP" || ext == ".tmp") && e.path().filename() != "HELPHIST.TMP" &&
-            e.path().filename() != "MnItems.tmp")
-            temporaries.push_back(fs::relative(e.path(), dir).string());
-    }
-    std::sort(temporaries.begin(), temporaries.end());
-    std::vector<std::string> expected = leftovers;
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(temporaries, expected);
 }
 
 // Read-only leftovers under every temporary name of the next waveform file

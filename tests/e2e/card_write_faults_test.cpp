@@ -18,8 +18,6 @@ using namespace orbatest::taps;
 
 namespace {
 
-const std::string DELETE_YES = "tap 258 316\nwait 400\n";
-
 std::string tap(int x, int y) { return "tap " + std::to_string(x) + " " + std::to_string(y) + "\nwait 300\n"; }
 
 bool same(const std::string& dir, const std::string& a, const std::string& b) {

@@ -6,6 +6,10 @@
 #             ADDRESS: xdg-open cannot be started (...)"
 #   failing   an xdg-open that ends with status 3: "the desktop could not
 #             open ADDRESS: xdg-open ended with status 3"
+#   signals  an xdg-open that starts a browser: both get the signals the
+#            program changed (SIGXFSZ it ignores, SIGTERM, SIGINT, SIGHUP it
+#            takes) at their defaults and unblocked, though the program was
+#            started with SIGXFSZ and SIGINT blocked
 # Fails saying so when a tool it needs is missing (scripts/setup-deps.sh
 # installs them).
 #   sdl_contact_page.sh XVFB_RUN PROGRAM
@@ -64,7 +68,66 @@ scenario() {
     contact "$name" "$line" "$program" "${ORBA_TEST_SLOWDOWN:-1}" "$lib" "$address")
 }
 
+# The signals of the opener and of the browser it starts.
+signals_scenario() {
+  local dir="$work/signals"
+  mkdir -p "$dir/bin"
+  # Perl, not a shell: a shell unblocks every signal as it starts.
+  cat > "$dir/bin/xdg-open" <<'OPENER'
+#!/usr/bin/perl
+my $who = @ARGV && $ARGV[0] eq "--browser" ? "browser" : "opener";
+open(my $in, "<", "/proc/self/status") or die;
+my @lines = grep { /^Sig(Ign|Blk):/ } <$in>;
+open(my $out, ">", "$who.tmp") or die;
+print $out @lines;
+close $out;
+rename("$who.tmp", "$who.txt");
+if ($who eq "opener") {
+    my $pid = fork();
+    if ($pid == 0) { exec($0, "--browser") or exit 127; }
+    waitpid($pid, 0);
+}
+OPENER
+  chmod +x "$dir/bin/xdg-open"
+  (cd "$dir" && "$xvfb_run" -a -s "-screen 0 1024x768x24" bash -c '
+    program=$1; slowdown=$2
+    . "$3"
+    start_program python3 -c "
+import os, signal, sys
+signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+signal.pthread_sigmask(signal.SIG_BLOCK, [signal.SIGXFSZ, signal.SIGINT])
+os.execvp(sys.argv[1], sys.argv[1:])" env PATH="$PWD/bin:/usr/bin:/bin" "$program"
+    find_main_menu
+    tap 160 365                          # setup
+    until_pixel 400 300 000000
+    tap 300 441                          # information
+    until_pixel 360 350 723779           # its logo
+    tap 400 400                          # the logo: the contact page
+    limit=$((60 * slowdown))
+    for i in $(seq 1 $((limit * 5))); do
+      [ -e browser.txt ] && break
+      sleep 0.2; alive
+    done
+    [ -e browser.txt ] || { echo "signals: no browser started $limit s after the tap"; kill -KILL "$pid"; exit 1; }
+    kill -TERM "$pid"
+    ended_within $((60 * slowdown)) || { echo "signals: still running after SIGTERM"; kill -KILL "$pid"; exit 1; }
+    [ "$status" = 143 ] || { echo "signals: status $status after SIGTERM"; exit 1; }' \
+    contact "$program" "${ORBA_TEST_SLOWDOWN:-1}" "$lib") || return 1
+  # SIGHUP 1, SIGINT 2, SIGTERM 15 and SIGXFSZ 25: bits 0, 1, 14 and 24.
+  local ok=0 who line mask
+  for who in opener browser; do
+    echo "signals: $who: $(tr '\n' ' ' < "$dir/$who.txt")"
+    while read -r line mask; do
+      if (( 0x$mask & 0x1004003 )); then
+        echo "signals: the $who has $line $mask: SIGHUP, SIGINT, SIGTERM or SIGXFSZ not at its default"; ok=1
+      fi
+    done < "$dir/$who.txt"
+  done
+  return $ok
+}
+
 result=0
+signals_scenario || result=1
 scenario missing "the desktop cannot open $address: xdg-open cannot be started (" || result=1
 scenario failing "the desktop could not open $address: xdg-open ended with status 3" || result=1
 exit $result

@@ -5,6 +5,8 @@
 # card folder with the keep-setup switch on, under its own X server, opens
 # a screen and ends it there:
 #   main:xserver  scope:xserver  the X server ends: status 4
+#   scope:windowclose  another program destroys the window (xdotool
+#                      windowclose): status 4, as the display is gone
 #   scope:TERM  scope:INT  main:HUP   the signal to the program: status
 #                                      128 + its number, within 3 s (a
 #                                      desktop session follows SIGTERM
@@ -65,6 +67,11 @@ scenario() {
       # Before the fault was mended the program never ended: a few seconds
       # are enough, a minute (more in a sanitizer build) says it hangs.
       limit=$((60 * slowdown)); what="the X server ended"; want=4
+    elif [ "$end" = windowclose ]; then
+      xdotool windowclose "$wid"
+      # Before the fault was mended the program ended at once, with Xlib'"'"'s
+      # status 1 and nothing stored.
+      limit=$((60 * slowdown)); what="its window was destroyed"; want=4
     else
       kill "-$end" "$pid"
       # Whoever sends SIGTERM follows with SIGKILL a few seconds later.
@@ -81,9 +88,17 @@ scenario() {
   # comes through a file.
   [ "$(cat "$dir/result" 2>/dev/null)" = passed ] || return 1
 
-  local ok=0
-  if [ "$end" != xserver ] && ! grep -q "^SIG$end: the program is told to end; switching off" "$dir/err.txt"; then
+  local ok=0 says
+  case $end in
+    xserver) says="" ;;
+    windowclose) says="^X window 0x[0-9a-f]* destroyed by another program: the display has gone away; switching off" ;;
+    *) says="^SIG$end: the program is told to end; switching off" ;;
+  esac
+  if [ -n "$says" ] && ! grep -q "$says" "$dir/err.txt"; then
     echo "$name: stderr does not say why it switched off"; ok=1
+  fi
+  if grep -q "X Error of failed request" "$dir/err.txt"; then
+    echo "$name: an X error ended the program through Xlib"; ok=1
   fi
   if ! cmp -s <(printf "$settings") "$dir/KEORBA/KEORBA.SET"; then
     echo "$name: the settings file is not the 27 bytes it was"; ok=1

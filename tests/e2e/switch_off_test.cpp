@@ -10,10 +10,16 @@
 // said on stderr, as no screen is left to say it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "acquisition/acq.h"
@@ -22,7 +28,9 @@
 #include "board/bc_settings.h"
 #include "board/vcl_main.h"
 #include "tests/support/damaged_setups.h"
+#include "tests/support/folder_sync_fault.h"
 #include "tests/support/run_program.h"
+#include "tests/support/test_limits.h"
 #include "tests/support/taps.h"
 
 using namespace orbatest;
@@ -222,6 +230,86 @@ TEST(SwitchOffNow, AStoreTheCardRefusesIsSaid) {
             }
         }
     }
+}
+
+// The card takes the setup and then reports an error (its folder does not
+// reach the disk): the card holds the new setup, and the next start loads
+// it, so stderr says it is stored, with the card's error in the words and
+// code of the file error box; never that it could not be stored.
+TEST(SwitchOffNow, AStoreTheCardTookWithAnErrorIsSaidAsStored) {
+    const std::string base = scratch_dir();
+    const std::string lab = OPEN_SCOPE + LEVEL_DRAG + RUN_AND_SETTLE;
+    const std::string ref = base + "/left";
+    write_card(ref, 1, 3);
+    const RunResult rr = run_headless(program_path('B'), ref, BOOT + lab + SCOPE_EXIT + POWER);
+    ASSERT_EQ(rr.status, 0) << rr.err;
+    for (const Ending& e : {DISCONNECT, TERM}) {
+        SCOPED_TRACE(e.name);
+        const std::string dir = base + "/" + e.name;
+        write_card(dir, 1, 3);
+        const std::string stored_before = read_file(dir + STORED_SETUP);
+        const RunResult r =
+            run_headless(program_path('B'), dir, BOOT + lab + end_by(e), "2025-04-03 09:05:00", folder_sync_fails_env());
+        ASSERT_EQ(r.status, e.status) << r.err;
+        EXPECT_NE(r.err.find(e.says), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("switching off: the scope setup is stored, but the card reported an error (File access "
+                             "error, code 5)\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.err.find("could not be stored"), std::string::npos) << r.err;
+        EXPECT_NE(read_file(dir + STORED_SETUP), stored_before);
+        EXPECT_EQ(read_file(dir + STORED_SETUP), read_file(ref + STORED_SETUP));
+        EXPECT_TRUE(no_half_written(dir));
+    }
+}
+
+// Ctrl-C in a terminal sends SIGINT to the shell and the program it waits
+// for: a shell goes on with its loop when the program exits by itself (it
+// took the signal as its own business, as an editor does), and stops the
+// loop only when the program died of SIGINT. Switched off by SIGINT, the
+// program ends by SIGINT itself, so the loop that runs it stops.
+TEST(SwitchOffNow, ASigintStopsAShellLoopThatRunsTheProgram) {
+    const std::string dir = scratch_dir();
+    // The scope runs for a virtual day: until the signal comes.
+    write_file(dir + "/script.txt", BOOT + OPEN_SCOPE + RUN_AND_SETTLE + "wait 86400000\n");
+    const std::string loop = "while true; do echo run >> runs; rm -rf KEORBA; '" + program_path('B') +
+                             "' --headless script.txt --clock '2025-04-03 09:05:00' 2>> err.txt; done";
+    const pid_t shell = fork();
+    if (shell == 0) {
+        // The shell and the program in a group of their own, as a terminal's
+        // foreground job.
+        setpgid(0, 0);
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGXFSZ}) std::signal(signal, SIG_DFL);
+        execl("/bin/bash", "bash", "-c", loop.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(shell, 0);
+    setpgid(shell, shell);
+    set_running_program_group(shell);
+    // The firmware runs once the settings are on the card.
+    auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+    while (!file_exists(dir + SETTINGS) && ::waitpid(shell, nullptr, WNOHANG) == 0) settle();
+    ASSERT_TRUE(file_exists(dir + SETTINGS)) << "the shell ended before the program started";
+    ASSERT_EQ(::kill(-shell, SIGINT), 0);
+    int status = 0;
+    pid_t ended = 0;
+    auto runs = [&] {
+        const std::string r = read_file(dir + "/runs");
+        return std::count(r.begin(), r.end(), '\n');
+    };
+    while ((ended = ::waitpid(shell, &status, WNOHANG)) == 0 && runs() < 2) settle();
+    const bool looped = ended == 0;
+    if (looped) {
+        ::kill(-shell, SIGKILL);
+        ::waitpid(shell, &status, 0);
+    }
+    set_running_program_group(0);
+    const std::string err = read_file(dir + "/err.txt");
+    ASSERT_FALSE(looped) << "the shell ran the program again after SIGINT; the program said:\n" << err;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT)
+        << "the shell ended with status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ", not by SIGINT";
+    EXPECT_NE(err.find(INT.says), std::string::npos) << err;
 }
 
 // Started under nohup (SIGHUP ignored), the program is meant to outlive its

@@ -54,6 +54,8 @@ inline const std::string LIST_CLOSE = "tap 480 80\nwait 300\n";
 // The stored-waveform viewer's delete and exit (its bar lies below its
 // title bar).
 inline const std::string VIEWER_DELETE = "tap 27 15\nwait 300\n";
+// Yes in the box that asks before the removal.
+inline const std::string DELETE_YES = "tap 258 316\nwait 400\n";
 inline const std::string VIEWER_EXIT = "tap 737 52\nwait 300\n";
 
 // The scope screen's side menu bar, the middle of each button.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <ostream>
 #include <set>
 #include <vector>
 #include <string>
@@ -20,6 +21,16 @@
 #include "tests/support/run_program.h"
 
 namespace fs = std::filesystem;
+
+// A change's result by its name in the failure messages.
+void PrintTo(CardChange c, std::ostream* os) {
+    switch (c) {
+        case CardChange::done: *os << "done"; return;
+        case CardChange::refused: *os << "refused"; return;
+        case CardChange::done_with_error: *os << "done_with_error"; return;
+    }
+    *os << "CardChange " << static_cast<int>(c);
+}
 
 namespace {
 
@@ -288,9 +299,9 @@ TEST_F(Card, CommitPutsTheNewFileOnTheDiskBeforeTheRename) {
     std::FILE* f = written_temp(temp, "new bytes");
     ASSERT_NE(f, nullptr);
     g_synced = &synced;
-    const int committed = bc_card_commit(f, true, temp, path);
+    const CardChange committed = bc_card_commit(f, true, temp, path);
     g_synced = nullptr;
-    EXPECT_EQ(committed, 0);
+    EXPECT_EQ(committed, CardChange::done);
     EXPECT_EQ(orbatest::read_file(path), "new bytes");
     const std::string synced_as = fs::canonical(base_).string() + "/KEORBA/SYSTEM/A.BIN.tmp";
     EXPECT_EQ(std::count(synced.begin(), synced.end(), synced_as), 1) << "not synced under " << synced_as;
@@ -305,9 +316,9 @@ TEST_F(Card, CommitSyncsTheFolderAfterTheRename) {
     std::FILE* f = written_temp(temp, "new bytes");
     ASSERT_NE(f, nullptr);
     g_synced = &synced;
-    const int committed = bc_card_commit(f, true, temp, path);
+    const CardChange committed = bc_card_commit(f, true, temp, path);
     g_synced = nullptr;
-    EXPECT_EQ(committed, 0);
+    EXPECT_EQ(committed, CardChange::done);
     const std::string real = fs::canonical(base_).string();
     const auto file = std::find(synced.begin(), synced.end(), real + "/KEORBA/SYSTEM/A.BIN.tmp");
     ASSERT_NE(file, synced.end());
@@ -319,22 +330,22 @@ TEST_F(Card, CommitSyncsTheFolderAfterTheRename) {
 // card's error, which is neither success nor "nothing changed"; a file
 // system that cannot sync a folder at all (EINVAL) keeps the file all the
 // same; a check after the rename that cannot look at the new entry (EIO)
-// changes nothing in the rename it checks, but a new entry that is gone
-// again (ENOENT) is no file stored.
+// is the card's error beside the file in place, as a failed folder sync
+// is; a new entry that is gone again (ENOENT) is no file stored.
 TEST_F(Card, CommitReportsWhatBecameOfTheRenamedFile) {
     bc_card_create_folders("0:");
     const struct {
         const char* name;
         int folder_sync_error;
         int stat_error;  // looking at the new entry fails so, or 0
-        int result;
+        CardChange result;
         u16 save_result;  // as a store reports it to the firmware
     } cases[] = {
-        {"synced", 0, 0, BC_COMMIT_DONE, 0},
-        {"folder cannot be synced", EINVAL, 0, BC_COMMIT_DONE, 0},
-        {"folder sync fails", EIO, 0, BC_COMMIT_IN_PLACE_WITH_ERROR, ERR_FILE_WRITE_IN_PLACE},
-        {"new entry cannot be looked at", 0, EIO, BC_COMMIT_DONE, 0},
-        {"new entry gone", 0, ENOENT, BC_COMMIT_REFUSED, ERR_FILE_WRITE},
+        {"synced", 0, 0, CardChange::done, 0},
+        {"folder cannot be synced", EINVAL, 0, CardChange::done, 0},
+        {"folder sync fails", EIO, 0, CardChange::done_with_error, ERR_FILE_WRITE_IN_PLACE},
+        {"new entry cannot be looked at", 0, EIO, CardChange::done_with_error, ERR_FILE_WRITE_IN_PLACE},
+        {"new entry gone", 0, ENOENT, CardChange::refused, ERR_FILE_WRITE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -348,18 +359,60 @@ TEST_F(Card, CommitReportsWhatBecameOfTheRenamedFile) {
             g_stat_error = c.stat_error;
         }
         errno = 0;
-        const int committed = bc_card_commit(f, true, temp, path);
+        const CardChange committed = bc_card_commit(f, true, temp, path);
         const int error = errno;
         g_folder_sync_error = 0;
         g_stat_fails_for.clear();
-        EXPECT_EQ(committed, c.result) << "committed " << committed << ", result " << c.result;
-        EXPECT_EQ(bc_card_save_result(committed), c.save_result);
-        if (c.result != BC_COMMIT_DONE) {
+        EXPECT_EQ(committed, c.result);
+        EXPECT_EQ(bc_card_change_result(committed), c.save_result);
+        if (c.result != CardChange::done) {
             EXPECT_EQ(error, c.folder_sync_error != 0 ? c.folder_sync_error : c.stat_error);
         }
         // The rename took place in every case.
         EXPECT_EQ(orbatest::read_file(path), "new bytes");
         EXPECT_FALSE(fs::exists(temp));
+    }
+}
+
+// A removal is on the disk once it returns, as a store is: the folder that
+// held the file is synced after it. A sync that fails leaves the file gone
+// with the card's error; a refused removal leaves it there.
+TEST_F(Card, RemovalSyncsItsFolderAndReportsWhatBecameOfTheFile) {
+    bc_card_create_folders("0:");
+    const std::string real = fs::canonical(base_).string();
+    const struct {
+        const char* name;
+        int folder_sync_error;
+        bool read_only;
+        CardChange result;
+        bool gone;
+    } cases[] = {
+        {"synced", 0, false, CardChange::done, true},
+        {"folder cannot be synced", EINVAL, false, CardChange::done, true},
+        {"folder sync fails", EIO, false, CardChange::done_with_error, true},
+        {"read-only file", 0, true, CardChange::refused, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = base_ + "/KEORBA/OWFFILES/00000001.OWF";
+        orbatest::write_file(path, "waveform");
+        if (c.read_only) fs::permissions(path, fs::perms::owner_read, fs::perm_options::replace);
+        std::vector<std::string> synced;
+        g_synced = &synced;
+        g_folder_sync_error = c.folder_sync_error;
+        const CardChange removed = bc_card_remove_synced(path);
+        g_folder_sync_error = 0;
+        g_synced = nullptr;
+        EXPECT_EQ(removed, c.result);
+        EXPECT_EQ(!fs::exists(path), c.gone);
+        if (c.gone) {
+            EXPECT_NE(std::find(synced.begin(), synced.end(), real + "/KEORBA/OWFFILES"), synced.end())
+                << "the folder was not synced";
+        }
+        if (c.read_only) {
+            fs::permissions(path, fs::perms::owner_all, fs::perm_options::replace);
+            fs::remove(path);
+        }
     }
 }
 
@@ -375,7 +428,7 @@ TEST_F(Card, CommitOfAFailedWriteKeepsTheOldFile) {
         if (old_file) orbatest::write_file(path, "old");
         std::FILE* f = written_temp(temp, "new bytes, not all of them");
         ASSERT_NE(f, nullptr);
-        EXPECT_EQ(bc_card_commit(f, false, temp, path), -1);
+        EXPECT_EQ(bc_card_commit(f, false, temp, path), CardChange::refused);
         EXPECT_EQ(fs::exists(path), old_file);
         if (old_file) {
             EXPECT_EQ(orbatest::read_file(path), "old");

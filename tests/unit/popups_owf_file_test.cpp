@@ -294,6 +294,19 @@ TEST_F(OwfFile, NextNameWrapsAfterTheLargestNumber) {
     EXPECT_EQ(next(), "00000003.OWF");
 }
 
+// A number passed over for its blocked temporaries at the end of the range
+// wraps as the largest number does: the name keeps its eight digits.
+TEST_F(OwfFile, NextNamePassingOverTheLastNumberWraps) {
+    touch("99999998.OWF");
+    for (int n = 0; n <= 8; ++n) {
+        const std::string temp = std::string("99999999.OWF") + (n ? "-" + std::to_string(n) : std::string()) + ".TMP";
+        std::filesystem::create_directory(host(temp.c_str()));
+    }
+    EXPECT_EQ(next(), "00000001.OWF");
+    touch("00000001.OWF");
+    EXPECT_EQ(next(), "00000002.OWF");
+}
+
 // What lies under the temporary name of the next file blocks no save: a
 // folder or a read-only file stays as it is and the save writes under
 // another temporary name, which does not stay. A file left there by an

@@ -51,21 +51,30 @@ TEST(TestLimits, ATestThatWaitsIsEndedWithItsName) {
 }
 
 // Run only by the test below, in a program of its own: it runs a program
-// (its own process group, as every run is) that waits for ever, and names
-// that group in the file "group" of its scratch folder.
+// (its own process group, as every run is) that waits for ever for a child
+// of its own, as a program waits for the opener it started; it names that
+// group in the file "group" of its scratch folder and the child in "child".
 TEST(TestLimits, DISABLED_RunsAProgramThatWaitsForEver) {
-    orbatest::run_program("/bin/sh", orbatest::scratch_dir(), {"-c", "echo $$ > group; exec sleep 600"});
+    orbatest::run_program("/bin/sh", orbatest::scratch_dir(),
+                          {"-c", "echo $$ > group; sleep 600 & echo $! > child; wait"});
 }
 
 namespace {
 
-// Whether any process of the group still runs; one that has ended but is
-// not yet reaped runs no more.
-bool group_runs(pid_t group) {
-    if (::kill(-group, 0) != 0) return false;
-    const std::string stat = orbatest::read_file("/proc/" + std::to_string(group) + "/stat");
+// Whether the process runs; one that has ended but is not yet reaped runs
+// no more.
+bool runs(pid_t pid) {
+    if (::kill(pid, 0) != 0) return false;
+    const std::string stat = orbatest::read_file("/proc/" + std::to_string(pid) + "/stat");
     const auto paren = stat.rfind(')');
     return paren == std::string::npos || stat.size() < paren + 3 || (stat[paren + 2] != 'Z' && stat[paren + 2] != 'X');
+}
+
+// Whether any process of the group still runs: the group's first one is
+// asked about itself when it is still there, else any process in it counts.
+bool group_runs(pid_t group) {
+    if (::kill(-group, 0) != 0) return false;
+    return ::kill(group, 0) != 0 || runs(group);
 }
 
 }  // namespace
@@ -81,18 +90,24 @@ TEST(TestLimits, ATestEndedAtItsLimitEndsTheProgramItRuns) {
     EXPECT_NE(r.err.find("TestLimits.DISABLED_RunsAProgramThatWaitsForEver was still running after 2 s (wall clock)"),
               std::string::npos)
         << r.err;
-    const std::string named = orbatest::read_file(std::string(ORBA_BINARY_DIR) +
-                                                  "/test-scratch/TestLimits.DISABLED_RunsAProgramThatWaitsForEver/group");
-    ASSERT_FALSE(named.empty()) << "the program did not start";
+    const std::string scratch = std::string(ORBA_BINARY_DIR) + "/test-scratch/TestLimits.DISABLED_RunsAProgramThatWaitsForEver";
+    const std::string named = orbatest::read_file(scratch + "/group");
+    const std::string child_named = orbatest::read_file(scratch + "/child");
+    ASSERT_FALSE(named.empty() || child_named.empty()) << "the program did not start, or did not start its child";
     const pid_t group = static_cast<pid_t>(std::stol(named));
+    const pid_t child = static_cast<pid_t>(std::stol(child_named));
     ASSERT_GT(group, 1);
+    ASSERT_GT(child, 1);
     // Ended before the test program ends; whoever adopts it takes a moment
     // to see so.
     const auto give_up =
         std::chrono::steady_clock::now() + std::chrono::seconds(10 * static_cast<int>(orbatest::build_slowdown()));
-    while (group_runs(group) && std::chrono::steady_clock::now() < give_up)
+    while ((group_runs(group) || runs(child)) && std::chrono::steady_clock::now() < give_up)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const bool left_running = group_runs(group);
+    const bool child_left = runs(child);
     if (left_running) ::kill(-group, SIGKILL);
+    if (child_left) ::kill(child, SIGKILL);
     EXPECT_FALSE(left_running) << "the program the test ran (group " << group << ") was left running";
+    EXPECT_FALSE(child_left) << "the child of the program the test ran (pid " << child << ") was left running";
 }
