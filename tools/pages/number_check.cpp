@@ -492,15 +492,17 @@ void check_undeclared(const std::string& kind, const std::string& en) {
     for (const Figure& f : figures)
         if (f.cars) check_cars_figure(kind, en, f);
     bool related = false, related_known = false;
+    auto relation_holds = [&] {
+        if (!related_known) {
+            related = check_relation(g_row.empty() ? kind : "table row", g_row.empty() ? en : g_row);
+            related_known = true;
+        }
+        return related;
+    };
     std::string others;
     for (const Figure& f : figures)
-        if (!f.values.empty() && !f.cars && !f.setting && other_unit(f.unit)) {
-            if (!related_known) {
-                related = check_relation(g_row.empty() ? kind : "table row", g_row.empty() ? en : g_row);
-                related_known = true;
-            }
-            if (!related) others += (others.empty() ? "" : ", ") + written(en, f);
-        }
+        if (!f.values.empty() && !f.cars && !f.setting && other_unit(f.unit) && !relation_holds())
+            others += (others.empty() ? "" : ", ") + written(en, f);
     if (!others.empty())
         problem(kind + " \"" + en + "\" states " + others +
                 " outright, in a unit no channel of the test shows: mark it {cars: …} as a figure of real cars" +
@@ -512,7 +514,9 @@ void check_undeclared(const std::string& kind, const std::string& en) {
     for (const Figure& f : figures)
         if (!f.values.empty() && !f.cars && !f.setting && signal_unit(f.unit) &&
             // the zero line (ground, no current) is no figure to measure
-            std::any_of(f.values.begin(), f.values.end(), [](double v) { return v != 0.0; })) {
+            std::any_of(f.values.begin(), f.values.end(), [](double v) { return v != 0.0; }) &&
+            // a voltage the page's relation checks beside a resistance or temperature
+            !(g_relation.on && pages::unit_factor(f.unit, "V") != 0.0 && relation_holds())) {
             stated_figures += (stated_figures.empty() ? "" : ", ") + written(en, f);
             if (spans.empty()) spans = channel_spans(f.unit);
         }
