@@ -25,7 +25,15 @@ const std::map<std::string, std::string>& unit_names() {
             {"кПа", "kPa"}, {"МПа", "MPa"}, {"бар", "bar"}, {"Ом", "Ω"}, {"кОм", "kΩ"}, {"1/min", "rpm"},
             {"об/мин", "rpm"}, {"tr/min", "rpm"}, {"ot/min", "rpm"}, {"min⁻¹", "rpm"}, {"km/ч", "km/h"},
             {"км/ч", "km/h"}, {"kbit/s", "kbit/s"}, {"кбит/с", "kbit/s"}, {"Вт", "W"}, {"мм", "mm"},
-            {"second", "s"}, {"seconds", "s"}};
+            {"second", "s"}, {"seconds", "s"},
+            // as technicians write them
+            {"volt", "V"}, {"volts", "V"}, {"Volt", "V"}, {"Volts", "V"}, {"Vpp", "V"}, {"Vp-p", "V"},
+            {"Vss", "V"}, {"VDC", "V"}, {"Vdc", "V"}, {"VAC", "V"}, {"mVpp", "mV"}, {"mVp-p", "mV"},
+            {"kVpp", "kV"}, {"amp", "A"}, {"amps", "A"}, {"Amp", "A"}, {"Amps", "A"}, {"ampere", "A"},
+            {"amperes", "A"}, {"msec", "ms"}, {"msecs", "ms"}, {"sec", "s"}, {"secs", "s"},
+            {"millisecond", "ms"}, {"milliseconds", "ms"}, {"microsecond", "µs"}, {"microseconds", "µs"},
+            {"µsec", "µs"}, {"usec", "µs"}, {"percent", "%"}, {"Prozent", "%"}, {"hertz", "Hz"},
+            {"rev/min", "rpm"}, {"RPM", "rpm"}, {"kOhm", "kΩ"}, {"ohm", "Ω"}, {"ohms", "Ω"}, {"Ohm", "Ω"}};
         for (const auto& [spelled, name] : local) m[spelled] = name;
         return m;
     }();
@@ -49,15 +57,22 @@ bool after_letter(const std::string& s, std::size_t i) {
     return cp == 0xB5 || (cp >= 0xC0 && cp <= 0x24F && cp != 0xD7 && cp != 0xF7) || (cp >= 0x370 && cp <= 0x4FF);
 }
 
-// Spaces between a number and its unit or the words of a range: the plain,
-// the no-break and the narrow ones.
+// The length of a space at I between a number and its unit or the words of
+// a range, 0 for none: the plain, the no-break, and every typographic one
+// (en, em, figure, thin, hair, narrow no-break, medium mathematical).
+std::size_t space_at(const std::string& s, std::size_t i) {
+    if (i < s.size() && (s[i] == ' ' || s[i] == '\t')) return 1;
+    if (starts(s, i, "\u00a0")) return 2;
+    if (i + 2 < s.size() && static_cast<unsigned char>(s[i]) == 0xE2 && static_cast<unsigned char>(s[i + 1]) == 0x80 &&
+        (static_cast<unsigned char>(s[i + 2]) <= 0x8A || static_cast<unsigned char>(s[i + 2]) == 0xAF))
+        return 3;  // U+2000..U+200A, U+202F
+    if (starts(s, i, "\u205f")) return 3;
+    return 0;
+}
+
 std::size_t skip_spaces(const std::string& s, std::size_t i) {
-    for (;;) {
-        if (i < s.size() && s[i] == ' ') ++i;
-        else if (starts(s, i, "\u00a0")) i += 2;
-        else if (starts(s, i, "\u202f") || starts(s, i, "\u2009")) i += 3;
-        else return i;
-    }
+    while (const std::size_t n = space_at(s, i)) i += n;
+    return i;
 }
 
 // One number or placeholder at I: its value or name and where it ends.
@@ -106,7 +121,7 @@ Item item_at(const std::string& s, std::size_t i, bool sign_allowed) {
 
 // The words that join a range's two ends, in the languages of the pages.
 std::size_t range_word(const std::string& s, std::size_t i) {
-    static const char* const joins[] = {"\u2013", "\u2014", "\u2026", "...", "-", "to ", "and ", "bis ", "und ",
+    static const char* const joins[] = {"-t\u00f3l ", "-t\u0151l ", "\u2013", "\u2014", "\u2026", "...", "-", "to ", "and ", "bis ", "und ",
                                         "à ", "et ", "a ", "až ", "do ", "és ", "до ", "и ", "tot ", "en "};
     for (const char* w : joins)
         if (starts(s, i, w)) return i + std::strlen(w);
@@ -116,15 +131,28 @@ std::size_t range_word(const std::string& s, std::size_t i) {
 // The unit written after a number (attached or after a space), or "".
 std::string unit_at(const std::string& s, std::size_t i, std::size_t& end) {
     std::size_t j = i;
-    while (j < s.size() && s[j] != ' ' && !std::strchr(",;:()[]{}!?\"'", s[j]) && !starts(s, j, "\u00a0") &&
-           !starts(s, j, "\u202f") && !starts(s, j, "\u00bb") && !starts(s, j, "\u201c") && !starts(s, j, "\u201d") &&
-           !starts(s, j, "\u201e"))
+    while (j < s.size() && !space_at(s, j) && !std::strchr(",;:()[]{}!?\"'", s[j]) && !starts(s, j, "\u00bb") &&
+           !starts(s, j, "\u201c") && !starts(s, j, "\u201d") && !starts(s, j, "\u201e"))
         ++j;
     std::string w = s.substr(i, j - i);
     while (!w.empty() && (w.back() == '.' || w.back() == '*')) w.pop_back();
     const auto& names = unit_names();
     auto known = names.find(w);
+    // "V-ig", "V-os": a language's ending after the unit
     if (known == names.end() && w.find('-') != std::string::npos) known = names.find(w.substr(0, w.find('-')));
+    // "4.5 V/5 V": the unit before the next figure
+    if (known == names.end() && w.find('/') != std::string::npos) {
+        const std::size_t slash = w.find('/');
+        if (slash + 1 < w.size() && std::isdigit(static_cast<unsigned char>(w[slash + 1]))) {
+            w = w.substr(0, slash);
+            known = names.find(w);
+        }
+    }
+    // "45 per cent"
+    if (known == names.end() && w == "per" && starts(s, j, " cent")) {
+        end = j + 5;
+        return "%";
+    }
     if (known == names.end()) return "";
     end = i + w.size();
     return known->second;
@@ -156,8 +184,15 @@ void read(const std::string& s, std::size_t from, std::size_t to, int mark, std:
             i = close + 1;
             continue;
         }
-        const bool boundary = i == 0 || !(after_letter(s, i) || s[i - 1] == '.' || s[i - 1] == ',' ||
-                                          s[i - 1] == '/' || s[i - 1] == ':' || s[i - 1] == '-');
+        // a number right after a letter is part of a name ("O2"), after a
+        // digit and a point, comma, slash or hyphen part of another number;
+        // after a word and a colon, slash or hyphen it is a figure
+        // ("CAN-H:4.5V", "4.5 V/5 V", "cylinder-1")
+        const bool joined = i > 1 && (s[i - 1] == ':' || s[i - 1] == '/' || s[i - 1] == '-') &&
+                            (after_letter(s, i - 1) || s[i - 2] == '}') && !digit(s, i - 2);
+        const bool boundary = i == 0 || joined ||
+                              !(after_letter(s, i) || s[i - 1] == '.' || s[i - 1] == ',' || s[i - 1] == '/' ||
+                                s[i - 1] == ':' || s[i - 1] == '-');
         Item first = boundary ? item_at(s, i, true) : Item();
         if (!first.ok) {
             ++i;
@@ -173,6 +208,18 @@ void read(const std::string& s, std::size_t from, std::size_t to, int mark, std:
         };
         add(first);
         std::size_t end = first.end;
+        // a probe's ratio, "1:10": both numbers count
+        if (first.ref.empty() && end + 1 < to && s[end] == ':' && digit(s, end + 1)) {
+            const Item second = item_at(s, end + 1, false);
+            if (second.ok) {
+                add(second);
+                f.unit = "ratio";
+                f.end = second.end;
+                out.push_back(f);
+                i = f.end;
+                continue;
+            }
+        }
         // a range: "60 to 80", "4.5–5", "{a.lo} to {a.hi}"
         const std::size_t j = range_word(s, skip_spaces(s, end));
         if (j != std::string::npos) {

@@ -199,7 +199,8 @@ void declare_number(const std::string& where, const std::string& rest) {
         }
     }
     const std::string& w = n.m.what;
-    const bool crossing = w == "period" || w == "freq" || w == "high" || w == "low" || w == "peaks";
+    const bool crossing =
+        w == "period" || w == "freq" || w == "high" || w == "low" || w == "peaks" || w == "duty" || w == "dutylow" || w == "bit";
     if (crossing && !has_at) bad(w + " needs the level it is measured at: at LEVEL UNIT");
     if ((w == "rise" || w == "fall" || w == "ramp") && !has_from) bad(w + " needs from LEVEL UNIT to LEVEL UNIT");
     if (w == "delay" && !has_at) bad("delay up|down LEVEL UNIT to [A|B] up|down LEVEL UNIT");

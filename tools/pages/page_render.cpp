@@ -105,8 +105,11 @@ void render_file(const std::string& file, Output& o) {
             // The page's numbers first: any text may show them.
             g_numbers = PageNumbers();
             g_numbers.preset = pages::preset_of_page(pg.path);
-            for (std::size_t j = i + 1; j < lines.size() && lines[j].cmd != "page"; ++j)
+            begin_page_checks();
+            for (std::size_t j = i + 1; j < lines.size() && lines[j].cmd != "page"; ++j) {
                 if (lines[j].cmd == "number") declare_number(lines[j].where, lines[j].rest);
+                if (lines[j].cmd == "relation") declare_relation(lines[j].where, lines[j].rest);
+            }
             g_ctx.where = l.where;
             if (pg.path.empty() || pg.path.size() > 58) fail(l.where, "page path must be 1..58 characters");
             if (!o.pages.insert(pg.path).second) fail(l.where, "page " + pg.path + " defined twice");
@@ -136,11 +139,13 @@ void render_file(const std::string& file, Output& o) {
         } else if (l.cmd == "kv") {
             const auto bar = l.rest.find('|');
             if (bar == std::string::npos) fail(l.where, "kv KEY | VALUE");
+            set_row(l.rest);
             kv.push_back({tr("table key", trim(l.rest.substr(0, bar))),
                           tr("table value", trim(l.rest.substr(bar + 1)))});
+            set_row("");
         } else if (l.cmd == "link" || l.cmd == "back") {
             link_button(pg, l.where, l.rest, l.cmd == "back");
-        } else if (l.cmd == "number") {
+        } else if (l.cmd == "number" || l.cmd == "relation") {
             // declared when the page began
         } else if (l.cmd == "space") {
             pg.y += static_cast<int>(num(l.where, l.rest));
@@ -149,9 +154,12 @@ void render_file(const std::string& file, Output& o) {
             std::size_t j = i + 1;
             for (; j < lines.size() && lines[j].cmd != "end"; ++j) body.push_back(lines[j]);
             if (j == lines.size()) fail(l.where, l.cmd + " without 'end'");
-            const int h = static_cast<int>(num(l.where, tokens(l.rest).at(0)));
+            const std::vector<std::string> args = tokens(l.rest);
+            const int h = static_cast<int>(num(l.where, args.at(0)));
+            if (args.size() > 1 && (l.cmd != "scope" || args[1] != "cars" || args.size() > 2))
+                fail(l.where, l.cmd == "scope" ? "scope H [cars]" : "diagram H");
             if (l.cmd == "scope")
-                scope(pg, l.where, h, body);
+                scope(pg, l.where, h, body, args.size() == 1);
             else
                 diagram(pg, l.where, h, body);
             i = j;

@@ -102,7 +102,7 @@ std::string axis_number(float v) {
 
 }  // namespace
 
-void scope(Page& pg, const std::string& where, int height, const std::vector<Line>& body) {
+void scope(Page& pg, const std::string& where, int height, const std::vector<Line>& body, bool of_signal) {
     ChannelScale sa, sb;
     std::string time_label;
     Pts tra, trb;
@@ -115,6 +115,7 @@ void scope(Page& pg, const std::string& where, int height, const std::vector<Lin
     std::vector<std::vector<std::string>> extras;
     std::vector<std::string> extras_en;  // the English text of each, for its numbers
     double ms_per_div = 0.0;             // from the time base, for spans
+    std::string sa_label_en, sb_label_en;
     for (const Line& l : body) {
         g_ctx.where = l.where;
         auto t = tokens(l.cmd + " " + l.rest);
@@ -137,6 +138,7 @@ void scope(Page& pg, const std::string& where, int height, const std::vector<Lin
             s.lo = num(l.where, t[1]);
             s.hi = num(l.where, t[2]);
             s.label = tr("channel label", t[3]);
+            (t[0] == "rangeA" ? sa_label_en : sb_label_en) = t[3];
         } else if (t[0] == "A" || t[0] == "B") {
             if (t.size() < 2) fail(l.where, "trace shape missing");
             Pts& tr_pts = t[0] == "A" ? tra : trb;
@@ -176,6 +178,27 @@ void scope(Page& pg, const std::string& where, int height, const std::vector<Lin
                         ": it would be cut at the " + (pts[i].second > s.hi ? "top" : "bottom") + " of the graticule");
                 break;
             }
+    }
+    if (of_signal) {
+        std::vector<SketchTrace> traces;
+        for (const Piece& pc : pieces) {
+            const Pts& pts = pc.a ? tra : trb;
+            traces.push_back({pc.a ? 0 : 1, Pts(pts.begin() + static_cast<std::ptrdiff_t>(pc.from),
+                                                pts.begin() + static_cast<std::ptrdiff_t>(pc.to)), pc.where});
+        }
+        std::vector<std::pair<std::string, std::string>> labels;
+        for (std::size_t k = 0; k < extras.size(); ++k)
+            if (extras[k][0] == "label") labels.push_back({extras[k].back(), extras_en[k]});
+        // the unit of a scale from its label, "2 kV/div"
+        std::string units[2];
+        for (int c = 0; c < 2; ++c) {
+            std::istringstream in(c ? sb_label_en : sa_label_en);
+            double v = 0.0;
+            std::string u;
+            if (in >> v >> u && u.size() > 4 && u.compare(u.size() - 4, 4, "/div") == 0)
+                units[c] = u.substr(0, u.size() - 4);
+        }
+        check_sketch_traces(where, traces, labels, units);
     }
     const int axis_l = 54, axis_r = sb.used ? 54 : 14;
     const float gx0 = MARGIN + axis_l, gx1 = PAGE_W - MARGIN - axis_r;

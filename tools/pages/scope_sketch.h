@@ -11,6 +11,7 @@ namespace pages {
 
 // Draws the sketch H pixels high from the lines of its block, and checks its
 // texts, scales and the numbers its spans and levels show.
-void scope(Page& pg, const std::string& where, int height, const std::vector<Line>& body);
+// OF_SIGNAL: the sketch draws the test's own signal (not "scope H cars").
+void scope(Page& pg, const std::string& where, int height, const std::vector<Line>& body, bool of_signal = true);
 
 }  // namespace pages

@@ -203,6 +203,33 @@ Measured measure(int preset, const Measure& m) {
         double s = 0.0;
         for (double v : r.v) s += v;
         out.values.push_back(s / static_cast<double>(r.v.size()));
+    } else if (m.what == "pp") {
+        out.values.push_back(*std::max_element(r.v.begin(), r.v.end()) - *std::min_element(r.v.begin(), r.v.end()));
+    } else if (m.what == "duty" || m.what == "dutylow") {
+        // each period from a rise to the next: the share of it above the level
+        const Crossings c = crossings(r, m.level);
+        std::size_t j = 0;
+        for (std::size_t i = 0; i + 1 < c.up.size(); ++i) {
+            while (j < c.down.size() && c.down[j] <= c.up[i]) ++j;
+            if (j == c.down.size() || c.down[j] > c.up[i + 1]) continue;
+            const double high = 100.0 * (c.down[j] - c.up[i]) / (c.up[i + 1] - c.up[i]);
+            out.values.push_back(m.what == "duty" ? high : 100.0 - high);
+        }
+        out.unit = "%";
+    } else if (m.what == "bit") {
+        // a serial line's bit time: each stretch between two edges holds a
+        // whole number of bits, the shortest one
+        const Crossings c = crossings(r, m.level);
+        std::vector<double> edges = c.up;
+        edges.insert(edges.end(), c.down.begin(), c.down.end());
+        std::sort(edges.begin(), edges.end());
+        std::vector<double> d;
+        for (std::size_t i = 1; i < edges.size(); ++i) d.push_back(edges[i] - edges[i - 1]);
+        if (!d.empty()) {
+            const double b = *std::min_element(d.begin(), d.end());
+            for (double x : d) out.values.push_back(x / std::max(1.0, std::round(x / b)));
+        }
+        out.unit = "ms";
     } else if (m.what == "peaks") {
         const Crossings c = crossings(r, m.level);
         for (const Stretch& s : joined(stretch_times(c.up, c.down), m.gap_ms)) {
@@ -260,7 +287,7 @@ Measured measure(int preset, const Measure& m) {
         }
         out.unit = "ms";
     } else {
-        out.error = "unknown measurement '" + m.what + "' (max, min, mean, peaks, period, freq, high, low, rise, fall, ramp, delay, repeat)";
+        out.error = "unknown measurement '" + m.what + "' (max, min, mean, pp, peaks, period, freq, duty, dutylow, bit, high, low, rise, fall, ramp, delay, repeat)";
     }
     if (m.times != 1.0)
         for (double& v : out.values) v *= m.times;
@@ -272,9 +299,18 @@ double resolution(int preset, const Measure& m) {
     load(preset);
     const std::string& w = m.what;
     double r = 0.0;
-    if (w == "max" || w == "min" || w == "mean" || w == "peaks") {
+    if (w == "max" || w == "min" || w == "mean" || w == "peaks" || w == "pp") {
         const ChannelSetup& c = mode_current.channel[m.channel];
         r = std::fabs(mode_range_full_scale(c.range) / PROBE_TABLE[c.probe].scale) / 127.0;
+    } else if (w == "duty" || w == "dutylow") {  // one sample period of the period, in per cent
+        Measure p = m;
+        p.what = "period";
+        p.times = 1.0;
+        const Measured periods = measure(preset, p);
+        double mean = 0.0;
+        for (double x : periods.values) mean += x / static_cast<double>(periods.values.size());
+        load(preset);
+        r = mean > 0.0 ? 100.0 * static_cast<double>(acq_regs.period ? acq_regs.period : 1) * 1e-6 / mean : 0.0;
     } else {
         r = static_cast<double>(acq_regs.period ? acq_regs.period : 1) * 1e-6;
     }

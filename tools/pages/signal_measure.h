@@ -11,6 +11,11 @@ namespace pages {
 
 // A measurement: WHAT on channel 0 (A) or 1 (B).
 //   max, min, mean        one value, over the whole loop or the window
+//   pp                    peak to peak: max - min, one value
+//   duty, dutylow         each period's share above (below) LEVEL, in per
+//                         cent
+//   bit                   a serial line's bit time: each stretch between
+//                         edges through LEVEL over the bits it holds
 //   period, freq          between successive rises through LEVEL
 //   high, low             each stretch above or below LEVEL; with a gap,
 //                         a stretch goes on across dips (or bumps) shorter
