@@ -342,9 +342,9 @@ CardChange sync_folder(const Fd& folder) {
 
 }  // namespace
 
-int bc_card_rename(const std::string& from, const std::string& to) {
+CardChange bc_card_rename(const std::string& from, const std::string& to) {
     Place target;
-    return rename_on_card(from, to, target) == CardChange::refused ? -1 : 0;
+    return rename_on_card(from, to, target);
 }
 
 CardChange bc_card_commit(std::FILE* f, bool written, const std::string& temp, const std::string& host_path) {

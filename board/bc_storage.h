@@ -77,7 +77,6 @@ u16 bc_card_create_folders(const char* card);
 // stand in for a locked or worn-out card. Read on every call.
 std::FILE* bc_card_fopen(const std::string& host_path, const char* mode);
 int bc_card_remove(const std::string& host_path);
-int bc_card_rename(const std::string& from, const std::string& to);
 // True when the folder exists afterwards.
 bool bc_card_make_folder(const std::string& host_path);
 
@@ -114,6 +113,10 @@ enum class CardChange {
     // may not stay so through a power loss.
     done_with_error,
 };
+
+// Moves a file within the card (both names inside KEORBA), as a commit
+// renames its temporary into place.
+[[nodiscard]] CardChange bc_card_rename(const std::string& from, const std::string& to);
 
 // Puts a file written in full under the name temp in the place of
 // host_path: flushes it to the disk, closes it, renames it over the old

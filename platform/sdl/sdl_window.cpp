@@ -29,7 +29,10 @@ public:
     ~SdlBackend() override {
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (window_) SDL_DestroyWindow(window_);
+        if (window_) {
+            if (x11_) forget_x11_window();
+            SDL_DestroyWindow(window_);
+        }
         if (cursor_) SDL_FreeCursor(cursor_);
         SDL_Quit();
     }

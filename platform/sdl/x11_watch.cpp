@@ -72,6 +72,8 @@ void watch_x11_window(SDL_Window* window) {
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
+void forget_x11_window() { g_window = 0; }
+
 void x11_window_event(const SDL_SysWMmsg* msg) {
     if (g_window == 0 || msg == nullptr || msg->subsystem != SDL_SYSWM_X11) return;
     const XEvent& e = msg->msg.x11.event;

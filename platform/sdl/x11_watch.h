@@ -24,5 +24,8 @@ void watch_x11_display();
 // which x11_window_event reads.
 void watch_x11_window(SDL_Window* window);
 void x11_window_event(const SDL_SysWMmsg* msg);
+// Before the program destroys its own window: what the server says of that
+// window from then on is the program's own doing, not another's.
+void forget_x11_window();
 
 }  // namespace plat

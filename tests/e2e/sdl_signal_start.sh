@@ -53,15 +53,27 @@ for sig in "$@"; do
   rm -f "$work/connected"
   (cd "$dir" && exec env -u WAYLAND_DISPLAY DISPLAY="$display" SDL_VIDEODRIVER=x11 "$program" 2> err.txt) &
   pid=$!
-  until [ -e "$work/connected" ]; do
+  # Each wait is bounded well inside the test's timeout for all three
+  # signals, so that a hang is said here, the program killed and the
+  # stand-in display ended by the trap, not left to ctest's kill.
+  for i in $(seq 1 $((200 * slowdown))); do
+    [ -e "$work/connected" ] && break
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
-    kill -0 "$pid" 2>/dev/null || { echo "$sig: the program ended before it reached the display"; cat "$dir/err.txt"; result=1; continue 2; }
   done
+  if [ ! -e "$work/connected" ]; then
+    if kill -0 "$pid" 2>/dev/null; then
+      echo "$sig: not at the display $((20 * slowdown)) s after the start"; kill -KILL "$pid"
+    else
+      echo "$sig: the program ended before it reached the display"
+    fi
+    cat "$dir/err.txt"; result=1; continue
+  fi
   kill "-$sig" "$pid"
   # A hang, not a time: the program ends at once or never.
-  for i in $(seq 1 $((600 * slowdown))); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  for i in $(seq 1 $((200 * slowdown))); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$pid" 2>/dev/null; then
-    echo "$sig: still running $((60 * slowdown)) s after SIG$sig during the start"; kill -KILL "$pid"; result=1; continue
+    echo "$sig: still running $((20 * slowdown)) s after SIG$sig during the start"; kill -KILL "$pid"; result=1; continue
   fi
   wait "$pid"; status=$?
   want=$((128 + $(kill -l "$sig")))

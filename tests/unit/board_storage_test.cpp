@@ -458,9 +458,9 @@ TEST_F(Card, WriteProtectedFoldersRefuseEveryChangeInsideThem) {
             EXPECT_EQ(bc_card_fopen(sys + "NEW.BIN", mode), nullptr) << mode;
         }
         EXPECT_NE(bc_card_remove(sys + "A.BIN"), 0);
-        EXPECT_NE(bc_card_rename(sys + "A.BIN", sys + "C.BIN"), 0);
-        EXPECT_NE(bc_card_rename(sys + "TEMP/B.BIN", sys + "B.BIN"), 0);  // into the folder
-        EXPECT_NE(bc_card_rename(sys + "A.BIN", base_ + "/KEORBA/A.BIN"), 0);  // out of it
+        EXPECT_EQ(bc_card_rename(sys + "A.BIN", sys + "C.BIN"), CardChange::refused);
+        EXPECT_EQ(bc_card_rename(sys + "TEMP/B.BIN", sys + "B.BIN"), CardChange::refused);  // into the folder
+        EXPECT_EQ(bc_card_rename(sys + "A.BIN", base_ + "/KEORBA/A.BIN"), CardChange::refused);  // out of it
         EXPECT_FALSE(bc_card_make_folder(sys + "NEW"));
         EXPECT_TRUE(bc_card_make_folder(sys + "TEMP"));  // already there
         // Reading goes on; the folders inside and beside it take changes.
@@ -470,7 +470,7 @@ TEST_F(Card, WriteProtectedFoldersRefuseEveryChangeInsideThem) {
         f = bc_card_fopen(sys + "TEMP/C.BIN", "wb");
         ASSERT_NE(f, nullptr);
         std::fclose(f);
-        EXPECT_EQ(bc_card_rename(sys + "TEMP/C.BIN", sys + "TEMP/D.BIN"), 0);
+        EXPECT_EQ(bc_card_rename(sys + "TEMP/C.BIN", sys + "TEMP/D.BIN"), CardChange::done);
         EXPECT_EQ(bc_card_remove(sys + "TEMP/D.BIN"), 0);
         EXPECT_TRUE(bc_card_make_folder(base_ + "/KEORBA/NEW"));
         fs::remove(base_ + "/KEORBA/NEW");
@@ -479,7 +479,7 @@ TEST_F(Card, WriteProtectedFoldersRefuseEveryChangeInsideThem) {
     EXPECT_EQ(orbatest::read_file(sys + "TEMP/B.BIN"), "b");
     EXPECT_FALSE(fs::exists(sys + "NEW.BIN"));
     // Unlocked again.
-    EXPECT_EQ(bc_card_rename(sys + "A.BIN", sys + "C.BIN"), 0);
+    EXPECT_EQ(bc_card_rename(sys + "A.BIN", sys + "C.BIN"), CardChange::done);
 }
 
 // Write-protect entries name card folders relative to the base or as
@@ -529,7 +529,7 @@ TEST_F(Card, WriteProtectEntriesNameCardFolders) {
     // it can.
     {
         const orbatest::CardWriteProtect locked(base_ + "/");
-        EXPECT_NE(bc_card_rename(base_ + "/KEORBA", base_ + "/OLD"), 0);
+        EXPECT_EQ(bc_card_rename(base_ + "/KEORBA", base_ + "/OLD"), CardChange::refused);
         std::FILE* f = bc_card_fopen(base_ + "/KEORBA/X.BIN", "wb");
         ASSERT_NE(f, nullptr);
         std::fclose(f);
@@ -598,11 +598,11 @@ TEST_F(Card, ChangesNeverReachThroughALink) {
     fs::remove_all(place);
     orbatest::write_file(temp + "NEW.TMP", "new");
     fs::create_symlink(outside, temp + "FINAL");
-    EXPECT_EQ(bc_card_rename(temp + "NEW.TMP", temp + "FINAL"), 0);
+    EXPECT_EQ(bc_card_rename(temp + "NEW.TMP", temp + "FINAL"), CardChange::done);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(temp + "FINAL")));
     EXPECT_EQ(orbatest::read_file(temp + "FINAL"), "new");
     fs::create_symlink(outside, place);
-    EXPECT_NE(bc_card_rename(place, temp + "FINAL"), 0);
+    EXPECT_EQ(bc_card_rename(place, temp + "FINAL"), CardChange::refused);
     EXPECT_EQ(orbatest::read_file(temp + "FINAL"), "new");
     EXPECT_EQ(bc_card_remove(place), 0);
     EXPECT_FALSE(fs::exists(fs::symlink_status(place)));
@@ -619,9 +619,9 @@ TEST_F(Card, ChangesNeverReachThroughALink) {
     EXPECT_EQ(bc_card_fopen(temp + "KEPT", "wb"), nullptr);
     EXPECT_EQ(bc_card_fopen(temp + "KEPT", "ab"), nullptr);
     EXPECT_NE(bc_card_remove(temp + "KEPT"), 0);
-    EXPECT_NE(bc_card_rename(temp + "KEPT", base_ + "/KEORBA/KEPT"), 0);
+    EXPECT_EQ(bc_card_rename(temp + "KEPT", base_ + "/KEORBA/KEPT"), CardChange::refused);
     orbatest::write_file(base_ + "/KEORBA/MINE", "mine");
-    EXPECT_NE(bc_card_rename(base_ + "/KEORBA/MINE", temp + "KEPT"), 0);
+    EXPECT_EQ(bc_card_rename(base_ + "/KEORBA/MINE", temp + "KEPT"), CardChange::refused);
     EXPECT_FALSE(bc_card_make_folder(temp + "SUB"));
     EXPECT_FALSE(bc_card_make_folder(base_ + "/KEORBA/SYSTEM/TEMP"));
     bc_card_create_folders("0:");
@@ -647,7 +647,7 @@ TEST_F(Card, ChangesNeverReachThroughALink) {
     f = bc_card_fopen(temp + "NEW", "wb");
     ASSERT_NE(f, nullptr);
     std::fclose(f);
-    EXPECT_EQ(bc_card_rename(temp + "NEW", temp + "OLD"), 0);
+    EXPECT_EQ(bc_card_rename(temp + "NEW", temp + "OLD"), CardChange::done);
     EXPECT_TRUE(fs::is_regular_file(mounted + "/SYSTEM/TEMP/OLD"));
 }
 
@@ -672,7 +672,7 @@ TEST_F(Card, ReadOnlyFileIsNeitherWrittenReplacedNorRemoved) {
         }
         orbatest::write_file(fresh, "new");
         errno = 0;
-        EXPECT_NE(bc_card_rename(fresh, kept), 0);
+        EXPECT_EQ(bc_card_rename(fresh, kept), CardChange::refused);
         EXPECT_EQ(errno, EACCES);
         errno = 0;
         EXPECT_NE(bc_card_remove(kept), 0);
