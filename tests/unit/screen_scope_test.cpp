@@ -55,6 +55,31 @@ protected:
         cfg_loaded = 1;
         bc_touch_enabled = 1;
     }
+    // One acquisition of a test's preset as the live screen makes and draws
+    // it, the picture kept in the gallery under NAME.png.
+    void draw_one_acquisition(ScopeScreen& s, u32 preset, bool cursors, const char* name) {
+        start("");
+        cfg_settings.cursors_shown = cursors ? 1 : 0;
+        mode_load_preset(preset);
+        s = ScopeScreen{};
+        s.screen = Rect{0, 0, 799, 479};
+        s.bar_open = 1;
+        s.trace.left_edge_time = scope_record_left_edge();
+        scope_cursor_defaults(&s);
+        scope_layout(&s);
+        scope_menu_defaults(&s);
+        form_->canvas().clear(0xF7F7F7);
+        sview_redraw(&s.view);
+        acq_start();
+        std::memcpy(acq_snapshot.range_codes, acq_request.range_codes, sizeof acq_snapshot.range_codes);
+        acq_snapshot.regs = acq_regs;
+        acq_snapshot.time_mode = mode_current.time_mode;
+        acq_stop();
+        ASSERT_TRUE(trace_build(&s.trace));
+        const std::string gallery = std::string(ORBA_BINARY_DIR) + "/gallery";
+        std::filesystem::create_directories(gallery);
+        plat::png_write(gallery + "/" + name + ".png", plat::image_from_host(form_->canvas().pixels(), 800, 480));
+    }
     void TearDown() override {
         if (!form_) return;
         bc_touch_enabled = 0;
@@ -358,28 +383,10 @@ TEST_F(ScopeScreenTest, OffsetDragsStayInTheChannelsRange) {
 // shown: the rest before the crank stands on the row of 12.6 V, and the Y1
 // cursor moved onto that row by the slider's steps reads 12.6 V.
 TEST_F(ScopeScreenTest, ACursorOnTheBatteryTestsRestReadsItsVoltage) {
-    start("");
-    cfg_settings.cursors_shown = 1;
-    mode_load_preset(37);
-    ScopeScreen s{};
-    s.screen = Rect{0, 0, 799, 479};
-    s.bar_open = 1;
-    s.trace.left_edge_time = scope_record_left_edge();
-    scope_cursor_defaults(&s);
-    scope_layout(&s);
-    scope_menu_defaults(&s);
+    ScopeScreen s;
+    draw_one_acquisition(s, 37, true, "battery_rest");
+    if (HasFatalFailure()) return;
     ScopeView* v = &s.view;
-    form_->canvas().clear(0xF7F7F7);
-    sview_redraw(v);
-    acq_start();
-    std::memcpy(acq_snapshot.range_codes, acq_request.range_codes, sizeof acq_snapshot.range_codes);
-    acq_snapshot.regs = acq_regs;
-    acq_snapshot.time_mode = mode_current.time_mode;
-    acq_stop();
-    ASSERT_TRUE(trace_build(&s.trace));
-    const std::string shot = std::string(ORBA_BINARY_DIR) + "/gallery/battery_rest.png";
-    std::filesystem::create_directories(std::string(ORBA_BINARY_DIR) + "/gallery");
-    plat::png_write(shot, plat::image_from_host(form_->canvas().pixels(), 800, 480));
 
     // The rest: the pretrigger's 100 ms, left of the trigger instant, a few
     // columns in from each end.
@@ -409,28 +416,10 @@ TEST_F(ScopeScreenTest, ACursorOnTheBatteryTestsRestReadsItsVoltage) {
 // 14 V, the mean of its pixel rows within half a code of it. A pixel row R
 // covers R .. R + 1, so its middle R + 0.5 is what stands for a level.
 TEST_F(ScopeScreenTest, TheSaturatedInjectorsNoisyRestStandsOnTheRowOfFourteenVolts) {
-    start("");
-    cfg_settings.cursors_shown = 0;
-    mode_load_preset(48);
-    ScopeScreen s{};
-    s.screen = Rect{0, 0, 799, 479};
-    s.bar_open = 1;
-    s.trace.left_edge_time = scope_record_left_edge();
-    scope_cursor_defaults(&s);
-    scope_layout(&s);
-    scope_menu_defaults(&s);
+    ScopeScreen s;
+    draw_one_acquisition(s, 48, false, "saturated_injector_rest");
+    if (HasFatalFailure()) return;
     ScopeView* v = &s.view;
-    form_->canvas().clear(0xF7F7F7);
-    sview_redraw(v);
-    acq_start();
-    std::memcpy(acq_snapshot.range_codes, acq_request.range_codes, sizeof acq_snapshot.range_codes);
-    acq_snapshot.regs = acq_regs;
-    acq_snapshot.time_mode = mode_current.time_mode;
-    acq_stop();
-    ASSERT_TRUE(trace_build(&s.trace));
-    const std::string shot = std::string(ORBA_BINARY_DIR) + "/gallery/saturated_injector_rest.png";
-    std::filesystem::create_directories(std::string(ORBA_BINARY_DIR) + "/gallery");
-    plat::png_write(shot, plat::image_from_host(form_->canvas().pixels(), 800, 480));
 
     const ChannelSetup& a = mode_current.channel[0];
     const ScaleMap m = scale_map(a, mode_range_full_scale(a.range), v->trace_top, v->trace_bottom);

@@ -114,22 +114,29 @@ double level_factor(const std::string& unit, const std::string& base) {
     return pages::unit_factor(unit, base);
 }
 
+// The lowest and highest value of the page's signal on channel CH, in the
+// channel's unit; false when the signal gives none.
+bool signal_min_max(int ch, double& lo, double& hi) {
+    pages::Measure a, b;
+    a.what = "min";
+    b.what = "max";
+    a.channel = b.channel = ch;
+    const pages::Measured x = pages::measure(g_numbers.preset, a), y = pages::measure(g_numbers.preset, b);
+    if (x.values.empty() || y.values.empty()) return false;
+    lo = x.values[0];
+    hi = y.values[0];
+    return true;
+}
+
 // What the page's signal spans on the channel that shows UNIT: its lowest
 // and highest value in UNIT.
 bool channel_span(const std::string& unit, int& channel, double& lo, double& hi) {
     for (int ch = 0; ch < 2; ++ch) {
-        const std::string base = pages::channel_unit(g_numbers.preset, ch);
-        const double f = level_factor(unit, base);
-        if (f == 0.0) continue;
-        pages::Measure a, b;
-        a.what = "min";
-        b.what = "max";
-        a.channel = b.channel = ch;
-        const pages::Measured x = pages::measure(g_numbers.preset, a), y = pages::measure(g_numbers.preset, b);
-        if (x.values.empty() || y.values.empty()) continue;
+        const double f = level_factor(unit, pages::channel_unit(g_numbers.preset, ch));
+        if (f == 0.0 || !signal_min_max(ch, lo, hi)) continue;
         channel = ch;
-        lo = x.values[0] * f;
-        hi = y.values[0] * f;
+        lo *= f;
+        hi *= f;
         return true;
     }
     return false;
@@ -426,17 +433,15 @@ void check_sketch_traces(const std::string& where, const std::vector<SketchTrace
         }
     for (int c = 0; c < 2; ++c) {
         if (!drawn[c]) continue;
-        pages::Measure a, b;
-        a.what = "min";
-        b.what = "max";
-        a.channel = b.channel = c;
-        const pages::Measured lo = pages::measure(g_numbers.preset, a), hi = pages::measure(g_numbers.preset, b);
-        if (lo.values.empty() || hi.values.empty()) continue;
-        const double slo = lo.values[0], shi = hi.values[0];
+        double slo = 0.0, shi = 0.0;
+        if (!signal_min_max(c, slo, shi)) continue;
+        pages::Measure level;
+        level.what = "max";
+        level.channel = c;
         // a hand-drawn sketch: a tenth of the signal's span or of the value, or
         // three codes
         const double give = std::max({0.1 * (shi - slo), 0.1 * std::max(std::fabs(slo), std::fabs(shi)),
-                                      3.0 * pages::resolution(g_numbers.preset, b)});
+                                      3.0 * pages::resolution(g_numbers.preset, level)});
         const std::string unit = pages::channel_unit(g_numbers.preset, c);
         std::string off;
         if (dhi[c] > shi + give + 1e-9) off = "its highest point at " + shown(dhi[c]) + " " + unit;
